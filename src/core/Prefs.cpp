@@ -1,0 +1,9 @@
+#include "core/Prefs.h"
+
+namespace pv {
+
+bool signedIn(const PreferenceStore& store) {
+  return !prefs::PID.read(store).empty() && !prefs::pitchvale.read(store).empty();
+}
+
+}  // namespace pv

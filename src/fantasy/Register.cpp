@@ -1,0 +1,9 @@
+#include "fantasy/Register.h"
+
+#include "platform/ui/Controller.h"
+
+namespace pv {
+
+void registerFantasyControllers(ControllerRegistry&) {}
+
+}  // namespace pv

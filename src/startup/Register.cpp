@@ -1,0 +1,9 @@
+#include "startup/Register.h"
+
+#include "platform/ui/Controller.h"
+
+namespace pv {
+
+void registerStartupControllers(ControllerRegistry&) {}
+
+}  // namespace pv

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace pv {
+class ControllerRegistry;
+// Makes the controllers of this feature known to the layouts by their type names.
+void registerStartupControllers(ControllerRegistry& registry);
+}  // namespace pv
