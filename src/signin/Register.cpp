@@ -1,9 +1,12 @@
 #include "signin/Register.h"
 
 #include "platform/ui/Controller.h"
+#include "signin/AuthenticationController.h"
 
 namespace pv {
 
-void registerSigninControllers(ControllerRegistry&) {}
+void registerSigninControllers(ControllerRegistry& registry) {
+  registry.add<AuthenticationController>("AuthenticationController");
+}
 
 }  // namespace pv
