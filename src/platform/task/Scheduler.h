@@ -81,6 +81,12 @@ class Scheduler {
 
   std::size_t pendingTimers() const { return timers_.size(); }
 
+  // Asked for by a screen that must keep working while the application is in the background (the
+  // home screen's refresh). A host whose platform would pause the frame loop when the application
+  // leaves the foreground keeps it running instead; hosts that never pause it have nothing to do.
+  void setRunInBackground(bool run) { runInBackground_ = run; }
+  bool runInBackground() const { return runInBackground_; }
+
  private:
   struct Waiting {
     std::coroutine_handle<> handle;
@@ -94,6 +100,7 @@ class Scheduler {
   std::uint64_t frameStartSeq_ = 1;
   UtcTime utcStart_{};
   detail::PromiseBase* currentRoot_ = nullptr;
+  bool runInBackground_ = false;
   std::map<Key, Waiting> timers_;
   std::map<std::uint64_t, Waiting> nextFrame_;
   std::map<std::uint64_t, std::function<void(double)>> perFrame_;
