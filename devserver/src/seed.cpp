@@ -1,5 +1,6 @@
 #include "devserver/seed.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -389,7 +390,8 @@ void seedFixtures(Connection& conn, int64_t now) {
   const std::array<std::array<int, 4>, 6> fill{
       {{37, 1, 7, 12}, {18, 0, 4, 6}, {5, 0, 0, 2}, {41, 2, 8, 15}, {44, 2, 9, 17}, {29, 2, 6, 11}}};
   for (const FixturePlan& f : kFixtures) {
-    int64_t entryTime = base + f.offset - 3 * kDay;
+    // Teams go in during the days before the start, never later than now.
+    int64_t entryTime = std::min(base + f.offset, now) - 2 * kDay;
     std::vector<int64_t> contests;
     {
       Stmt s = conn.query("SELECT id FROM contests WHERE fixture_id = ? ORDER BY id", f.id);
@@ -487,7 +489,7 @@ void seedLeagues(Connection& conn, int64_t now) {
     for (auto& p : l.prizes)
       conn.run("INSERT INTO league_prizes (league_id, rank_from, rank_to, prize) VALUES (?, ?, ?, ?)", l.id,
                p[0], p[1], p[2]);
-    int64_t joinedAt = start - kDay;
+    int64_t joinedAt = std::min(start, now) - kDay;
     for (int64_t member : l.members) joinLeague(conn, member, l.id, joinedAt++);
     if (l.status >= 1) {
       startLeague(conn, l.id, start);

@@ -15,6 +15,12 @@ class Log {
     out_ << text << '\n';
     out_.flush();
   }
+  // Runs f while no line is being written, so a reader of the stream sees whole lines.
+  template <class F>
+  void whileQuiet(F f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    f();
+  }
 
  private:
   std::mutex mutex_;
