@@ -86,6 +86,11 @@ Widget* Widget::find(std::string_view name) {
   return nullptr;
 }
 
+std::weak_ptr<const void> Widget::lifetime() const {
+  if (!lifetime_) lifetime_ = std::make_shared<const bool>(true);
+  return lifetime_;
+}
+
 std::unique_ptr<Widget> Widget::clone() const {
   std::unique_ptr<Widget> copy = cloneSelf();
   copy->active_ = active_;

@@ -79,6 +79,10 @@ class Widget {
   virtual bool takesTaps() const { return false; }
   virtual void tap() {}
 
+  // Expires when this widget is destroyed. Work that outlives a frame (a picture on its way, a
+  // countdown) keeps this beside its pointer, since a list rebuild may destroy the row meanwhile.
+  std::weak_ptr<const void> lifetime() const;
+
  protected:
   // Copies the kind-specific state; the base copies the common state and the children.
   virtual std::unique_ptr<Widget> cloneSelf() const = 0;
@@ -92,6 +96,7 @@ class Widget {
   nlohmann::json style_;
   Widget* parent_ = nullptr;
   std::vector<std::unique_ptr<Widget>> children_;
+  mutable std::shared_ptr<const bool> lifetime_;  // made on the first request only
 };
 
 class Panel : public Widget {
