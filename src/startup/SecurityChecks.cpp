@@ -77,11 +77,9 @@ Task<> SecurityChecks::Process() {
   if (!protectionPassed(emulatorRow_, protection.runningOnEmulator(), "Emulator Not Found, Status Ok",
                         "Emulator Found"))
     co_return;
-  co_await wait(1.0);
   if (!protectionPassed(integrityRow_, protection.packageTampered(), "App Integrity Verified",
                         "App Integrity Check Failed"))
     co_return;
-  co_await wait(1.0);
 
   locationRow_.show();
   co_await GetUserLocation();

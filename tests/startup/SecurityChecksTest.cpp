@@ -50,16 +50,11 @@ TEST(SecurityChecks, EveryRowPassesInTurnThenTheStartupTakesOver) {
   expectPassed(h, "CheckVPN_status", "CheckVPN_image", "VPN Not Found, Status Ok");
   EXPECT_FALSE(h.shown("CheckEmulator"));
 
-  h.advance(1.0);
-  expectPassed(h, "CheckEmulator_status", "CheckEmulator_image", "Emulator Not Found, Status Ok");
-  EXPECT_FALSE(h.shown("CheckIntegrity"));
-
-  h.advance(1.0);
-  expectPassed(h, "CheckIntegrity_status", "CheckIntegrity_image", "App Integrity Verified");
-  EXPECT_FALSE(h.shown("GetUserlocation"));
-
+  // After the VPN row's pause the protection rows settle at once and the location row begins.
   const int startsBefore = h.device().locationStarts;
   h.advance(1.0);
+  expectPassed(h, "CheckEmulator_status", "CheckEmulator_image", "Emulator Not Found, Status Ok");
+  expectPassed(h, "CheckIntegrity_status", "CheckIntegrity_image", "App Integrity Verified");
   EXPECT_TRUE(h.shown("GetUserlocation"));
   EXPECT_EQ(h.text("GetUserlocal_status"), "Checking…");
   EXPECT_EQ(h.device().locationStarts, startsBefore + 1);
@@ -144,7 +139,7 @@ TEST(SecurityChecks, AStoredPositionIsReusedWithoutStartingTheService) {
   h.runtime().boot();
   const int startsAtLoad = h.device().locationStarts;  // the permission component's own start
   const double activated = activateStartup(h);
-  EXPECT_NEAR(activated, 5.0, 1e-6);
+  EXPECT_NEAR(activated, 3.0, 1e-6);
   EXPECT_EQ(h.device().locationStarts, startsAtLoad);
   EXPECT_EQ(h.text("GetUserlocal_status"), "Success.");
   EXPECT_EQ(prefs::Location.read(h.prefs()), "Location: 28.6139, 77.209");
@@ -160,7 +155,7 @@ TEST(SecurityChecks, TheServiceGetsTwentyOneSecondWaitsToInitialise) {
     FakeDeviceConfig device;
     device.location.initSeconds = c.initSeconds;
     AppHarness h(HarnessOptions{.device = device});
-    h.advance(5.0);  // the location row begins
+    h.advance(3.0);  // the location row begins
     ASSERT_TRUE(h.shown("GetUserlocation"));
     h.advance(20.0 - ClientHarness::kFrame);
     EXPECT_EQ(h.text("GetUserlocal_status"), "Checking…");
