@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "platform-curl/Transfer.h"
@@ -13,12 +14,27 @@ namespace {
 CURLM* multiOf(void* handle) {
   return static_cast<CURLM*>(handle);
 }
+
+// Scheme, host and port of an address, as a connection is shared by them.
+std::string hostOf(std::string_view url) {
+  const auto schemeEnd = url.find("://");
+  const auto start = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+  auto end = url.find_first_of("/?#", start);
+  if (end == std::string_view::npos) end = url.size();
+  std::string_view authority = url.substr(start, end - start);
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  std::string host(url.substr(0, start));
+  host += authority;
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return host;
+}
 }  // namespace
 
 CurlHttpClient::CurlHttpClient() {
   curl::ensureGlobalInit();
   multi_ = curl_multi_init();
   curl_multi_setopt(multiOf(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
+  curl_multi_setopt(multiOf(multi_), CURLMOPT_MAXCONNECTS, kKeptConnections);
 }
 
 CurlHttpClient::~CurlHttpClient() {
@@ -35,6 +51,7 @@ HttpClient::RequestId CurlHttpClient::begin(Request request, Completion done) {
     return id;
   }
   Running running;
+  running.host = hostOf(request.url);
   running.transfer = std::make_unique<curl::Transfer>(std::move(request));
   CURL* easy = curl_easy_init();
   if (!easy) {
@@ -43,21 +60,48 @@ HttpClient::RequestId CurlHttpClient::begin(Request request, Completion done) {
   }
   running.transfer->prepare(easy);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
-  if (CURLMcode added = curl_multi_add_handle(multiOf(multi_), easy); added != CURLM_OK) {
-    curl_easy_cleanup(easy);
-    arrive(id, std::move(done), Outcome::transportFailure(curl_multi_strerror(added)));
-    return id;
-  }
   running.easy = easy;
   running.done = std::move(done);
   running_.emplace(id, std::move(running));
+  waiting_.push_back(id);
+  startWaiting();
   return id;
+}
+
+void CurlHttpClient::startWaiting() {
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    auto found = running_.find(*it);
+    if (found == running_.end()) {
+      it = waiting_.erase(it);
+      continue;
+    }
+    Running& running = found->second;
+    long& busy = onTheWireByHost_[running.host];
+    if (busy >= kMaxConnectionsPerHost) {
+      ++it;
+      continue;
+    }
+    CURL* easy = static_cast<CURL*>(running.easy);
+    if (CURLMcode added = curl_multi_add_handle(multiOf(multi_), easy); added != CURLM_OK) {
+      Completion done = std::move(running.done);
+      curl_easy_cleanup(easy);
+      const RequestId id = found->first;
+      running_.erase(found);
+      it = waiting_.erase(it);
+      arrive(id, std::move(done), Outcome::transportFailure(curl_multi_strerror(added)));
+      continue;
+    }
+    running.onTheWire = true;
+    ++busy;
+    it = waiting_.erase(it);
+  }
 }
 
 void CurlHttpClient::cancel(RequestId id) {
   if (auto it = running_.find(id); it != running_.end()) {
     release(it->second);
     running_.erase(it);
+    if (!waiting_.empty()) startWaiting();
     return;
   }
   std::erase_if(arrived_, [id](const Arrived& a) { return a.id == id; });
@@ -65,7 +109,12 @@ void CurlHttpClient::cancel(RequestId id) {
 
 void CurlHttpClient::release(Running& running) {
   if (!running.easy) return;
-  curl_multi_remove_handle(multiOf(multi_), static_cast<CURL*>(running.easy));
+  if (running.onTheWire) {
+    curl_multi_remove_handle(multiOf(multi_), static_cast<CURL*>(running.easy));
+    if (auto it = onTheWireByHost_.find(running.host); it != onTheWireByHost_.end() && --it->second <= 0)
+      onTheWireByHost_.erase(it);
+    running.onTheWire = false;
+  }
   curl_easy_cleanup(static_cast<CURL*>(running.easy));
   running.easy = nullptr;
 }
@@ -79,6 +128,11 @@ void CurlHttpClient::perform() {
   int stillRunning = 0;
   curl_multi_perform(multiOf(multi_), &stillRunning);
   collectFinished();
+  if (!waiting_.empty()) {
+    startWaiting();
+    curl_multi_perform(multiOf(multi_), &stillRunning);
+    collectFinished();
+  }
 }
 
 void CurlHttpClient::collectFinished() {
@@ -130,6 +184,7 @@ bool CurlHttpClient::finishRunning(double maxSeconds) {
     arrive(id, std::move(running.done), curl::timedOut());
   }
   running_.clear();
+  waiting_.clear();
   return false;
 }
 

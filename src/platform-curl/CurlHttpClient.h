@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/net/HttpClient.h"
 
@@ -20,6 +21,8 @@ class Transfer;
 class CurlHttpClient : public HttpClient {
  public:
   static constexpr long kMaxConnectionsPerHost = 8;
+  // Idle connections kept for reuse, across the few hosts the client talks to.
+  static constexpr long kKeptConnections = 32;
 
   CurlHttpClient();
   ~CurlHttpClient() override;
@@ -31,7 +34,7 @@ class CurlHttpClient : public HttpClient {
   void pump() override;
   std::size_t inFlight() const override { return running_.size() + arrived_.size(); }
 
-  // Transfers still on the wire (begun, no reply yet).
+  // Transfers begun and without a reply yet, on the wire or waiting for a connection to their host.
   std::size_t running() const { return running_.size(); }
   // Holds the calling thread until every running transfer has its reply, for at most
   // `maxSeconds` of real time; the ones still running then are given up as transport failures.
@@ -43,6 +46,8 @@ class CurlHttpClient : public HttpClient {
     std::unique_ptr<curl::Transfer> transfer;
     void* easy = nullptr;
     Completion done;
+    std::string host;
+    bool onTheWire = false;
   };
   struct Arrived {
     RequestId id;
@@ -56,11 +61,17 @@ class CurlHttpClient : public HttpClient {
   void collectFinished();
   void arrive(RequestId id, Completion done, Outcome outcome);
   void release(Running& running);
+  // Hands waiting transfers to libcurl while their host has a free connection.
+  void startWaiting();
 
   void* multi_ = nullptr;  // the CURLM handle
   RequestId nextId_ = 1;
   std::uint64_t nextOrder_ = 1;
   std::map<RequestId, Running> running_;
+  // Transfers beyond a host's connection limit, in the order begun. libcurl would hold them too,
+  // but it may leave one waiting long after a connection became free.
+  std::deque<RequestId> waiting_;
+  std::map<std::string, long, std::less<>> onTheWireByHost_;
   std::deque<Arrived> arrived_;
 };
 
