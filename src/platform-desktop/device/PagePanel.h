@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/device/Opening.h"
+#include "platform/task/Scheduler.h"
+#include "platform/ui/Widget.h"
+
+namespace pv::desktop {
+
+// Percent-encodes what an address may not hold (spaces, quotes, non-ASCII bytes, ...), as a browser
+// does before it loads a typed address; everything else, '%' included, stays as it is.
+std::string encodeForAddress(std::string_view url);
+
+// A page shown "inside" the window: a panel over the screen with the page's title and address and
+// a close control. The page itself opens in the system browser, since the desktop host has no web
+// engine of its own.
+class PagePanel {
+ public:
+  PagePanel(Scheduler& scheduler, SystemOpener& opener, std::string name);
+
+  // Shows the panel and hands the page to the system browser.
+  void show(const std::string& url, const std::string& title);
+  void hide() { root_->setActive(false); }
+  bool shown() const { return root_->active(); }
+  const std::string& url() const { return url_; }
+  Widget& root() { return *root_; }
+
+  // The close control was pressed; without a handler the panel just hides.
+  std::function<void()> onClose;
+  // The page was handed on (once per page, on the frame after it was shown).
+  std::function<void(const std::string& url)> onShown;
+  std::function<void(const std::string& warning)> onWarning;
+
+ private:
+  Scheduler& scheduler_;
+  SystemOpener& opener_;
+  std::unique_ptr<Widget> root_;
+  Text* title_ = nullptr;
+  Text* address_ = nullptr;
+  std::string url_;
+  std::optional<std::string> announce_;
+  Scheduler::Subscription frames_;
+};
+
+// The in-app browser: the page panel, with the title the client gives.
+class PanelBrowser : public InAppBrowser {
+ public:
+  explicit PanelBrowser(PagePanel& panel) : panel_(panel) {}
+  void open(const std::string& url, const std::string& title) override { panel_.show(url, title); }
+
+ private:
+  PagePanel& panel_;
+};
+
+// The embedded web view: the page panel, whose close control is the view's close request. The
+// page-finished event reports the address the view was given, once the page has been handed on.
+class PanelWebView : public WebView {
+ public:
+  explicit PanelWebView(PagePanel& panel);
+  void load(const std::string& url) override;
+  void close() override { panel_.hide(); }
+  bool isOpen() const override { return panel_.shown(); }
+
+ private:
+  PagePanel& panel_;
+};
+
+}  // namespace pv::desktop

@@ -1,0 +1,78 @@
+#include "platform-desktop/device/XdgOpener.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/net/Request.h"
+
+extern char** environ;
+
+namespace pv::desktop {
+
+bool isOpenableAddress(std::string_view url) {
+  // No control characters: a line break or a NUL has no business in an address.
+  if (std::any_of(url.begin(), url.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+    return false;
+  const std::size_t colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string scheme;
+  for (char c : url.substr(0, colon))
+    scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  if (scheme == "http" || scheme == "https") return isWebAddress(url);
+  if (scheme == "mailto") return colon + 1 < url.size();
+  if (scheme == "market") return url.substr(colon + 1).starts_with("//") && colon + 3 < url.size();
+  return false;
+}
+
+XdgOpener::~XdgOpener() {
+  reap();
+}
+
+void XdgOpener::open(const std::string& url) {
+  if (!isOpenableAddress(url)) {
+    if (onWarning) onWarning("Not opening an address of this kind: " + url);
+    return;
+  }
+  opened.push_back(url);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  std::string program = program_;
+  std::string argument = url;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) {
+    if (onWarning) onWarning("Cannot start " + program_ + ": " + std::strerror(failed));
+    return;
+  }
+  children_.push_back(pid);
+}
+
+void XdgOpener::reap() {
+  std::erase_if(children_, [](pid_t pid) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    return done == pid || (done < 0 && errno == ECHILD);
+  });
+}
+
+void XdgOpener::waitForAll() {
+  for (pid_t pid : children_) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  children_.clear();
+}
+
+}  // namespace pv::desktop

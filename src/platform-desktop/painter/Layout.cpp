@@ -1,0 +1,561 @@
+#include "platform-desktop/painter/Layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace pv::desktop {
+
+Rect Rect::intersect(const Rect& o) const {
+  const float nx = std::max(x, o.x);
+  const float ny = std::max(y, o.y);
+  const float nr = std::min(right(), o.right());
+  const float nb = std::min(bottom(), o.bottom());
+  return {nx, ny, std::max(0.0f, nr - nx), std::max(0.0f, nb - ny)};
+}
+
+Rect Rect::inset(const Insets& i) const {
+  return {x + i.left, y + i.top, std::max(0.0f, w - i.horizontal()), std::max(0.0f, h - i.vertical())};
+}
+
+std::string_view labelOf(const Widget& widget) {
+  switch (widget.kind()) {
+    case WidgetKind::Text:
+      return static_cast<const Text&>(widget).text();
+    case WidgetKind::Button: {
+      for (const auto& child : widget.children())
+        if (child->kind() == WidgetKind::Text) return {};
+      return static_cast<const Button&>(widget).text();
+    }
+    case WidgetKind::Toggle:
+      return static_cast<const Toggle&>(widget).text();
+    case WidgetKind::Input: {
+      const auto& input = static_cast<const InputField&>(widget);
+      return input.text().empty() ? std::string_view(input.placeholder()) : std::string_view(input.text());
+    }
+    default:
+      return {};
+  }
+}
+
+namespace {
+
+bool isLone(const Widget& w) {
+  return w.kind() == WidgetKind::Toggle && static_cast<const Toggle&>(w).group() == nullptr;
+}
+
+// Padding where the layout gives none: controls keep their label off their edges.
+Insets paddingOf(const Node& n) {
+  if (n.style.padding) return *n.style.padding;
+  switch (n.widget->kind()) {
+    case WidgetKind::Button:
+      return {0, metrics::buttonPadding, 0, metrics::buttonPadding};
+    case WidgetKind::Input:
+      return {0, metrics::inputPadding, 0, metrics::inputPadding};
+    case WidgetKind::Toggle:
+      return isLone(*n.widget) ? Insets{} : Insets{0, 14, 0, 14};
+    case WidgetKind::Panel:
+      return n.style.window ? Insets{metrics::windowPadding, metrics::windowPadding, metrics::windowPadding,
+                                     metrics::windowPadding}
+                            : Insets{};
+    default:
+      return {};
+  }
+}
+
+float minHeightOf(const Node& n) {
+  switch (n.widget->kind()) {
+    case WidgetKind::Button:
+      return metrics::buttonMinHeight;
+    case WidgetKind::Toggle:
+      return metrics::toggleMinHeight;
+    case WidgetKind::Input:
+      return metrics::inputHeight;
+    default:
+      return 0;
+  }
+}
+
+// Buttons and toggles centre what they hold along their stack too, like a label on a key.
+bool centresContent(const Node& n) {
+  return n.widget->kind() == WidgetKind::Button || n.widget->kind() == WidgetKind::Toggle;
+}
+
+// The room a lone toggle's check box takes before its label and children.
+float checkRoom(const Node& n) {
+  return isLone(*n.widget) ? metrics::checkBox + metrics::checkGap : 0;
+}
+
+float place(Align align, float free) {
+  switch (align) {
+    case Align::Start:
+      return 0;
+    case Align::Center:
+      return free / 2;
+    case Align::End:
+      return free;
+  }
+  return 0;
+}
+
+float effectiveGrow(const Node& child, bool fillOnAxis) {
+  if (fillOnAxis) return std::max(child.style.grow, 1.0f);
+  return child.style.grow;
+}
+
+bool scrollsAlong(const Node& n, Arrange axis) {
+  return n.widget->kind() == WidgetKind::Scroll && n.style.layout == axis;
+}
+
+}  // namespace
+
+Node LayoutEngine::build(Widget& widget, std::vector<Widget*>& lifted) {
+  Node n;
+  n.widget = &widget;
+  std::vector<std::string> problems;
+  n.style = readStyle(widget.style(), onStyleProblem ? &problems : nullptr);
+  for (const auto& p : problems) {
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(&widget)) + widget.name() + p;
+    if (std::find(reported_.begin(), reported_.end(), key) != reported_.end()) continue;
+    reported_.push_back(std::move(key));
+    onStyleProblem(widget, p);
+  }
+  n.label = labelOf(widget);
+
+  if (widget.kind() == WidgetKind::Paged) {
+    auto& paged = static_cast<PagedView&>(widget);
+    n.pageCount = widget.childCount();
+    if (paged.page() < n.pageCount) {
+      const float offset = pageOffset ? pageOffset(paged) : 0.0f;
+      std::vector<std::size_t> visible{paged.page()};
+      if (offset > 0 && paged.page() > 0) visible.push_back(paged.page() - 1);
+      if (offset < 0 && paged.page() + 1 < n.pageCount) visible.push_back(paged.page() + 1);
+      for (std::size_t index : visible) {
+        Widget* page = widget.child(index);
+        if (!page->active()) continue;
+        Node child = build(*page, lifted);
+        child.page = index;
+        n.children.push_back(std::move(child));
+      }
+    }
+    return n;
+  }
+
+  for (const auto& child : widget.children()) {
+    if (!child->active()) continue;
+    const WidgetStyle childStyle = readStyle(child->style());
+    if (childStyle.window || childStyle.screen) {
+      lifted.push_back(child.get());
+      continue;
+    }
+    n.children.push_back(build(*child, lifted));
+  }
+  return n;
+}
+
+float LayoutEngine::naturalWidth(Node& n) {
+  if (n.style.width.fixed()) return n.style.width.points;
+  if (n.naturalWidthCache >= 0) return n.naturalWidthCache;
+  const Insets pad = paddingOf(n);
+  float content = 0;
+  switch (n.widget->kind()) {
+    case WidgetKind::Input:
+      content = metrics::inputWidth;
+      break;
+    case WidgetKind::Progress:
+      content = metrics::progressWidth;
+      break;
+    case WidgetKind::Image: {
+      const auto& picture = static_cast<const Image&>(*n.widget).picture();
+      if (picture && !picture->empty()) {
+        const float aspect = static_cast<float>(picture->width) / static_cast<float>(picture->height);
+        content = n.style.height.fixed() ? (n.style.height.points - pad.vertical()) * aspect
+                                         : static_cast<float>(picture->width);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (!n.label.empty() && n.widget->kind() != WidgetKind::Input) {
+    float widest = 0;
+    for (const auto& line : measurer_.wrap(n.label, n.style.fontSize, n.style.bold, -1))
+      widest = std::max(widest, line.width);
+    content = std::max(content, widest);
+  }
+  float stack = 0;
+  if (!n.children.empty()) {
+    if (n.style.layout == Arrange::Horizontal) {
+      for (auto& c : n.children) stack += naturalWidth(c);
+      stack += n.style.spacing * static_cast<float>(n.children.size() - 1);
+    } else {
+      for (auto& c : n.children) stack = std::max(stack, naturalWidth(c));
+    }
+  }
+  if (n.widget->kind() == WidgetKind::Toggle && !n.label.empty() && !n.children.empty())
+    content += stack + n.style.spacing;
+  else
+    content = std::max(content, stack);
+  n.naturalWidthCache = content + checkRoom(n) + pad.horizontal();
+  return n.naturalWidthCache;
+}
+
+float LayoutEngine::childWidthIn(Node& child, float innerWidth) {
+  if (child.style.width.fixed()) return child.style.width.points;
+  return innerWidth;
+}
+
+std::vector<float> LayoutEngine::rowWidths(Node& n, float innerWidth, bool allowShrink) {
+  std::vector<float> widths(n.children.size(), 0);
+  float used = n.children.empty() ? 0 : n.style.spacing * static_cast<float>(n.children.size() - 1);
+  float shrinkable = 0, totalGrow = 0;
+  for (std::size_t i = 0; i < n.children.size(); ++i) {
+    Node& c = n.children[i];
+    if (c.style.width.fixed()) {
+      widths[i] = c.style.width.points;
+    } else if (c.style.width.fill()) {
+      widths[i] = 0;
+    } else {
+      widths[i] = naturalWidth(c);
+      shrinkable += widths[i];
+    }
+    used += widths[i];
+    totalGrow += effectiveGrow(c, c.style.width.fill());
+  }
+  const float free = innerWidth - used;
+  if (free < 0 && allowShrink && shrinkable > 0) {
+    // Content that does not fit gives way in proportion to its size (texts then wrap).
+    const float cut = std::min(-free, shrinkable);
+    for (std::size_t i = 0; i < n.children.size(); ++i) {
+      const Node& c = n.children[i];
+      if (c.style.width.fixed() || c.style.width.fill()) continue;
+      widths[i] = std::max(0.0f, widths[i] - cut * widths[i] / shrinkable);
+    }
+  } else if (free > 0 && totalGrow > 0) {
+    for (std::size_t i = 0; i < n.children.size(); ++i) {
+      const Node& c = n.children[i];
+      widths[i] += free * effectiveGrow(c, c.style.width.fill()) / totalGrow;
+    }
+  }
+  return widths;
+}
+
+std::vector<float> LayoutEngine::columnHeights(Node& n, float innerWidth, float innerHeight) {
+  std::vector<float> heights(n.children.size(), 0);
+  float used = n.children.empty() ? 0 : n.style.spacing * static_cast<float>(n.children.size() - 1);
+  float totalGrow = 0;
+  std::vector<float> grows(n.children.size(), 0);
+  for (std::size_t i = 0; i < n.children.size(); ++i) {
+    Node& c = n.children[i];
+    // A scroll view with no height of its own takes the room that is left: that is what it is for.
+    const bool fills = c.style.height.fill() || (c.style.height.mode == Extent::Mode::Content &&
+                                                 c.widget->kind() == WidgetKind::Scroll);
+    if (c.style.height.fixed())
+      heights[i] = c.style.height.points;
+    else if (!fills)
+      heights[i] = heightAt(c, childWidthIn(c, innerWidth));
+    grows[i] = effectiveGrow(c, fills);
+    totalGrow += grows[i];
+    used += heights[i];
+  }
+  const float free = innerHeight - used;
+  if (free > 0 && totalGrow > 0)
+    for (std::size_t i = 0; i < n.children.size(); ++i) heights[i] += free * grows[i] / totalGrow;
+  return heights;
+}
+
+float LayoutEngine::stackHeight(Node& n, float innerWidth) {
+  if (n.children.empty()) return 0;
+  switch (n.style.layout) {
+    case Arrange::Vertical: {
+      float total = n.style.spacing * static_cast<float>(n.children.size() - 1);
+      for (auto& c : n.children)
+        total += c.style.height.fixed() ? c.style.height.points : heightAt(c, childWidthIn(c, innerWidth));
+      return total;
+    }
+    case Arrange::Horizontal: {
+      const auto widths = rowWidths(n, innerWidth, !scrollsAlong(n, Arrange::Horizontal));
+      float tallest = 0;
+      for (std::size_t i = 0; i < n.children.size(); ++i) {
+        Node& c = n.children[i];
+        tallest = std::max(tallest, c.style.height.fixed() ? c.style.height.points : heightAt(c, widths[i]));
+      }
+      return tallest;
+    }
+    case Arrange::Overlay: {
+      float tallest = 0;
+      for (auto& c : n.children)
+        tallest = std::max(tallest, c.style.height.fixed() ? c.style.height.points
+                                                           : heightAt(c, childWidthIn(c, innerWidth)));
+      return tallest;
+    }
+  }
+  return 0;
+}
+
+float LayoutEngine::heightAt(Node& n, float width) {
+  if (n.style.height.fixed()) return n.style.height.points;
+  if (n.heightCacheWidth == width) return n.heightCache;
+  const Insets pad = paddingOf(n);
+  const float inner = std::max(0.0f, width - pad.horizontal() - checkRoom(n));
+  float content = 0;
+  switch (n.widget->kind()) {
+    case WidgetKind::Progress:
+      content = metrics::progressHeight;
+      break;
+    case WidgetKind::Image: {
+      const auto& picture = static_cast<const Image&>(*n.widget).picture();
+      if (picture && !picture->empty())
+        content = inner * static_cast<float>(picture->height) / static_cast<float>(picture->width);
+      break;
+    }
+    case WidgetKind::Paged:
+      for (auto& page : n.children) content = std::max(content, heightAt(page, inner));
+      break;
+    default:
+      break;
+  }
+  if (n.widget->kind() != WidgetKind::Paged) {
+    float text = 0;
+    if (!n.label.empty()) {
+      const auto lines = measurer_.wrap(n.label, n.style.fontSize, n.style.bold,
+                                        n.widget->kind() == WidgetKind::Input ? -1 : inner);
+      text = static_cast<float>(n.widget->kind() == WidgetKind::Input ? 1 : lines.size()) *
+             measurer_.lineHeight(n.style.fontSize, n.style.bold);
+    }
+    const float stack = stackHeight(n, inner);
+    content = std::max({content, text, stack});
+  }
+  if (n.widget->kind() == WidgetKind::Toggle && isLone(*n.widget))
+    content = std::max(content, metrics::checkBox);
+  n.heightCacheWidth = width;
+  n.heightCache = std::max(minHeightOf(n), content + pad.vertical());
+  return n.heightCache;
+}
+
+void LayoutEngine::arrangeLabel(Node& n, Rect inner, std::optional<Align> inheritedAlign) {
+  const WidgetKind kind = n.widget->kind();
+  if (n.style.align)
+    n.textAlign = *n.style.align;
+  else if (inheritedAlign)
+    n.textAlign = *inheritedAlign;
+  else
+    n.textAlign = (kind == WidgetKind::Button || (kind == WidgetKind::Toggle && !isLone(*n.widget)))
+                      ? Align::Center
+                      : Align::Start;
+  if (kind == WidgetKind::Input) n.textAlign = n.style.align.value_or(Align::Start);
+  Rect area = inner;
+  if (isLone(*n.widget)) {
+    area.x += checkRoom(n);
+    area.w = std::max(0.0f, area.w - checkRoom(n));
+  }
+  n.textArea = area;
+  if (n.label.empty()) return;
+  n.lines = measurer_.wrap(n.label, n.style.fontSize, n.style.bold, kind == WidgetKind::Input ? -1 : area.w);
+}
+
+void LayoutEngine::arrange(Node& n, Rect box, Rect clip, std::optional<Align> inheritedAlign) {
+  n.box = box;
+  n.clip = clip.intersect(box);
+  const Insets pad = paddingOf(n);
+  Rect inner = box.inset(pad);
+  arrangeLabel(n, inner, inheritedAlign);
+  if (n.widget->kind() == WidgetKind::Toggle && isLone(*n.widget)) {
+    inner.x += checkRoom(n);
+    inner.w = std::max(0.0f, inner.w - checkRoom(n));
+  }
+  if (n.widget->kind() == WidgetKind::Toggle && !n.lines.empty() && !n.children.empty()) {
+    // A label first, then what the toggle holds.
+    float widest = 0;
+    for (const auto& line : n.lines) widest = std::max(widest, line.width);
+    inner.x += widest + n.style.spacing;
+    inner.w = std::max(0.0f, inner.w - widest - n.style.spacing);
+  }
+  arrangeChildren(n, inner, n.clip);
+}
+
+void LayoutEngine::arrangeChildren(Node& n, Rect inner, Rect clip) {
+  if (n.children.empty()) return;
+  const Align cross = n.style.align.value_or(centresContent(n) ? Align::Center : Align::Start);
+  const std::optional<Align> passed =
+      n.style.align ? n.style.align : (centresContent(n) ? std::optional(Align::Center) : std::nullopt);
+
+  if (n.widget->kind() == WidgetKind::Paged) {
+    const auto& paged = static_cast<const PagedView&>(*n.widget);
+    const float offset = pageOffset ? pageOffset(paged) : 0.0f;
+    for (auto& page : n.children) {
+      const float shift = static_cast<float>(static_cast<long>(page.page) - static_cast<long>(paged.page()));
+      Rect box{inner.x + (shift + offset) * inner.w, inner.y,
+               page.style.width.fixed() ? page.style.width.points : inner.w,
+               page.style.height.fixed() ? page.style.height.points : inner.h};
+      arrange(page, box, clip, passed);
+    }
+    return;
+  }
+
+  const bool scrolls = n.widget->kind() == WidgetKind::Scroll;
+  switch (n.style.layout) {
+    case Arrange::Vertical: {
+      std::vector<float> heights;
+      float total = 0;
+      if (scrolls) {
+        heights.reserve(n.children.size());
+        for (auto& c : n.children)
+          heights.push_back(c.style.height.fixed() ? c.style.height.points
+                                                   : heightAt(c, childWidthIn(c, inner.w)));
+      } else {
+        heights = columnHeights(n, inner.w, inner.h);
+      }
+      total = std::accumulate(heights.begin(), heights.end(), 0.0f) +
+              n.style.spacing * static_cast<float>(n.children.size() - 1);
+      float y = inner.y;
+      if (scrolls) {
+        n.scrollRange = std::max(0.0f, total - inner.h);
+        const float position = std::clamp(static_cast<const ScrollView&>(*n.widget).position(), 0.0f, 1.0f);
+        n.scrollOffset = position * n.scrollRange;
+        y -= n.scrollOffset;
+      } else if (centresContent(n) && total < inner.h) {
+        y += (inner.h - total) / 2;
+      }
+      for (std::size_t i = 0; i < n.children.size(); ++i) {
+        Node& c = n.children[i];
+        const float w = childWidthIn(c, inner.w);
+        const float x = inner.x + place(cross, inner.w - w);
+        arrange(c, {x, y, w, heights[i]}, clip, passed);
+        y += heights[i] + n.style.spacing;
+      }
+      break;
+    }
+    case Arrange::Horizontal: {
+      const auto widths = rowWidths(n, inner.w, !scrolls);
+      const float total = std::accumulate(widths.begin(), widths.end(), 0.0f) +
+                          n.style.spacing * static_cast<float>(n.children.size() - 1);
+      float x = inner.x;
+      if (scrolls) {
+        n.scrollRange = std::max(0.0f, total - inner.w);
+        const float position = std::clamp(static_cast<const ScrollView&>(*n.widget).position(), 0.0f, 1.0f);
+        n.scrollOffset = position * n.scrollRange;
+        x -= n.scrollOffset;
+      } else if (centresContent(n) && total < inner.w) {
+        x += (inner.w - total) / 2;
+      }
+      for (std::size_t i = 0; i < n.children.size(); ++i) {
+        Node& c = n.children[i];
+        float h = inner.h;
+        if (c.style.height.fixed())
+          h = c.style.height.points;
+        else if (!c.style.height.fill())
+          h = heightAt(c, widths[i]);
+        const float y = inner.y + place(cross, inner.h - h);
+        arrange(c, {x, y, widths[i], h}, clip, passed);
+        x += widths[i] + n.style.spacing;
+      }
+      break;
+    }
+    case Arrange::Overlay: {
+      for (auto& c : n.children) {
+        const float w = childWidthIn(c, inner.w);
+        float h = inner.h;
+        if (c.style.height.fixed())
+          h = c.style.height.points;
+        else if (!c.style.height.fill())
+          h = heightAt(c, w);
+        arrange(c, {inner.x + place(cross, inner.w - w), inner.y + place(cross, inner.h - h), w, h}, clip,
+                passed);
+      }
+      break;
+    }
+  }
+}
+
+void LayoutEngine::layOutLifted(LaidOutFrame& frame, Widget& widget, std::vector<Widget*>& lifted) {
+  Layer layer;
+  layer.root = build(widget, lifted);
+  Node& n = layer.root;
+  const Rect area = frame.area;
+  if (n.style.window) {
+    layer.kind = Layer::Kind::Window;
+    if (!n.style.background) n.style.background = palette::windowBackground;
+    if (n.style.radius == 0 && !widget.style().contains("radius")) n.style.radius = metrics::windowRadius;
+    const float maxW = std::max(0.0f, area.w - 2 * metrics::windowMargin);
+    const float w = n.style.width.fixed()
+                        ? n.style.width.points
+                        : (n.style.width.fill() ? maxW : std::min(maxW, metrics::windowMaxWidth));
+    const float maxH = std::max(0.0f, area.h - 2 * metrics::windowMargin);
+    const float h = n.style.height.fixed() ? n.style.height.points
+                                           : (n.style.height.fill() ? maxH : std::min(maxH, heightAt(n, w)));
+    arrange(n, {area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h}, area, std::nullopt);
+  } else {
+    layer.kind = Layer::Kind::Screen;
+    // A page of the hub hides what is beneath it, so it needs a colour of its own.
+    if (!n.style.background) n.style.background = frame.background;
+    arrange(n, area, area, std::nullopt);
+  }
+  frame.layers.push_back(std::move(layer));
+}
+
+LaidOutFrame LayoutEngine::layout(Widget& root, float width, float height) {
+  LaidOutFrame frame;
+  frame.area = {0, 0, width, height};
+  std::vector<Widget*> lifted;
+  Layer base;
+  base.root = build(root, lifted);
+  frame.background = base.root.style.background.value_or(palette::screenBackground);
+  base.root.style.background.reset();  // painted as the frame's background
+  arrange(base.root, frame.area, frame.area, std::nullopt);
+  frame.layers.push_back(std::move(base));
+
+  // Pages of the hub go above the screen, windows above everything; each may lift more of its own.
+  std::vector<Widget*> windows;
+  for (std::size_t i = 0; i < lifted.size(); ++i) {
+    Widget* w = lifted[i];
+    if (readStyle(w->style()).window) {
+      windows.push_back(w);
+      continue;
+    }
+    layOutLifted(frame, *w, lifted);
+  }
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    std::vector<Widget*> nested;
+    layOutLifted(frame, *windows[i], nested);
+    for (Widget* w : nested) windows.push_back(w);
+  }
+  return frame;
+}
+
+void LayoutEngine::addOverlay(LaidOutFrame& frame, Widget& root, bool passive) {
+  if (!root.active()) return;
+  std::vector<Widget*> lifted;  // an overlay keeps its windows inside itself
+  Layer layer;
+  layer.kind = Layer::Kind::Overlay;
+  layer.passive = passive;
+  layer.root = build(root, lifted);
+  arrange(layer.root, frame.area, frame.area, std::nullopt);
+  frame.layers.push_back(std::move(layer));
+}
+
+namespace {
+
+bool hitInto(const Node& n, float x, float y, std::vector<const Node*>& path) {
+  if (!n.clip.contains(x, y)) return false;
+  path.push_back(&n);
+  for (auto it = n.children.rbegin(); it != n.children.rend(); ++it)
+    if (hitInto(*it, x, y, path)) return true;
+  return true;
+}
+
+}  // namespace
+
+const Layer* LaidOutFrame::inputLayer() const {
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+    if (!it->passive) return &*it;
+  return nullptr;
+}
+
+std::vector<const Node*> LaidOutFrame::hitPath(float x, float y) const {
+  std::vector<const Node*> path;
+  if (const Layer* layer = inputLayer()) hitInto(layer->root, x, y, path);
+  return path;
+}
+
+}  // namespace pv::desktop
