@@ -1,11 +1,10 @@
 #include "devserver/app.h"
 
-#include <sys/socket.h>
-
 #include <chrono>
 
 #include "context.h"
 #include "devserver/seed.h"
+#include "devserver/tuned_server.h"
 
 namespace devserver {
 
@@ -49,22 +48,11 @@ Json gameConfig(Connection& conn, const Context& ctx) {
               {"min_withdraw", parseWhole(configValue(conn, "min_withdraw", "100")).value_or(100)}};
 }
 
-namespace {
-
-// The library listens with a backlog of five; a burst of new connections (forty picture loads at
-// once) would otherwise wait on the client's SYN retries.
-class Listener : public httplib::Server {
- public:
-  void widenBacklog() { ::listen(svr_sock_, 512); }
-};
-
-}  // namespace
-
 struct DevServer::Impl {
   Impl(Options options, Log& log, std::shared_ptr<const Clock> clock)
-      : ctx(std::move(options), log, std::move(clock)) {}
+      : ctx(std::move(options), log, std::move(clock)), server(ctx.options.workers) {}
   Context ctx;
-  Listener server;
+  TunedServer server;
   std::thread thread;
   int port = 0;
 };
@@ -72,14 +60,7 @@ struct DevServer::Impl {
 DevServer::DevServer(Options options, Log& log, std::shared_ptr<const Clock> clock)
     : impl_(std::make_unique<Impl>(std::move(options), log, std::move(clock))) {
   Context& ctx = impl_->ctx;
-  Listener& server = impl_->server;
-  int workers = std::max(64, ctx.options.workers);
-  server.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
-  server.set_tcp_nodelay(true);
-  // A client that comes back every few seconds keeps its connection.
-  server.set_keep_alive_timeout(60);
-  server.set_keep_alive_max_count(100000);
-  server.set_payload_max_length(8 * 1024 * 1024);
+  TunedServer& server = impl_->server;
   server.set_exception_handler(
       [&ctx](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown error";

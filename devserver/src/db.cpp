@@ -71,7 +71,21 @@ bool Stmt::isNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+namespace {
+
+// Before the first connection: SQLite's memory statistics take one process-wide lock on every
+// allocation, which serialises all request threads.
+struct SqliteSetup {
+  SqliteSetup() {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_initialize();
+  }
+};
+
+}  // namespace
+
 Connection::Connection(const std::filesystem::path& path) {
+  static SqliteSetup setup;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -83,7 +97,8 @@ Connection::Connection(const std::filesystem::path& path) {
   script(
       "PRAGMA journal_mode=WAL;"
       "PRAGMA synchronous=NORMAL;"
-      "PRAGMA foreign_keys=ON;");
+      "PRAGMA foreign_keys=ON;"
+      "PRAGMA mmap_size=67108864;");
 }
 
 Connection::~Connection() {
@@ -160,6 +175,18 @@ Transaction::~Transaction() {
 void Transaction::commit() {
   conn_.script("COMMIT");
   open_ = false;
+}
+
+ReadSnapshot::ReadSnapshot(Connection& conn) : conn_(conn) {
+  conn_.script("BEGIN");
+}
+
+ReadSnapshot::~ReadSnapshot() {
+  try {
+    conn_.script("COMMIT");
+  } catch (const DbError&) {
+    // Nothing was written; a failed end of a read leaves nothing to undo.
+  }
 }
 
 }  // namespace devserver

@@ -13,33 +13,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPrizeReasons = "('contest_prize', 'league_prize', 'match_win')";
-
-int64_t totalWon(Connection& conn, int64_t playerId) {
-  return conn
-      .integer(
-          std::string("SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE player_id = ? AND kind = 'winnings' "
-                      "AND reason IN ") +
-              kPrizeReasons,
-          playerId)
-      .value_or(0);
-}
-
 Json playerData(Connection& conn, const Context& ctx, int64_t id) {
   Stmt p = conn.query(
-      "SELECT username, mobile, email, refer_code, photo, deposit, winnings, bonus, kyc_status FROM players "
-      "WHERE id = ?",
+      "SELECT username, mobile, email, refer_code, photo, deposit, winnings, bonus, kyc_status, total_won "
+      "FROM players WHERE id = ?",
       id);
   p.step();
-  int64_t won = totalWon(conn, id);
+  int64_t won = p.integer(9);
   int64_t rank =
-      1 + conn.integer(std::string("SELECT COUNT(*) FROM (SELECT player_id, SUM(amount) AS won FROM ledger "
-                                   "WHERE kind = 'winnings' AND reason IN ") +
-                           kPrizeReasons +
-                           " GROUP BY player_id) w JOIN players q ON q.id = w.player_id "
-                           "WHERE q.is_bot = 0 AND w.won > ?",
-                       won)
-              .value_or(0);
+      1 + conn.integer("SELECT COUNT(*) FROM players WHERE is_bot = 0 AND total_won > ?", won).value_or(0);
   Stmt games = conn.query(
       "SELECT COUNT(*), "
       "COALESCE(SUM(CASE WHEN game = 'match' AND status = 'win' AND seat_limit = 2 THEN 1 ELSE 0 END), 0), "
@@ -153,6 +135,7 @@ void addAccountRoutes(httplib::Server& server, Context& ctx) {
     Lease conn = ctx.db.lease();
     auto id = knownPlayer(*conn, field(req, "playerid"));
     if (!id) return sendJson(res, Json{{"message", "User Not Exist !"}});
+    ReadSnapshot snapshot(*conn);
     sendJson(res, Json{{"message", "All Details Fetched Successfully"},
                        {"playerdata", Json::array({playerData(*conn, ctx, *id)})},
                        {"gameconfig", gameConfig(*conn, ctx)}});
@@ -201,11 +184,8 @@ void addAccountRoutes(httplib::Server& server, Context& ctx) {
     Lease conn = ctx.db.lease();
     Json rows = Json::array();
     Stmt s = conn->query(
-        std::string("SELECT p.id, p.username, p.photo, COALESCE(SUM(l.amount), 0) AS won FROM players p "
-                    "LEFT JOIN ledger l ON l.player_id = p.id AND l.kind = 'winnings' AND l.reason IN ") +
-        kPrizeReasons +
-        " WHERE p.is_bot = 0 AND p.account_state = 'active' GROUP BY p.id "
-        "ORDER BY won DESC, p.id ASC LIMIT 50");
+        "SELECT id, username, photo, total_won FROM players WHERE is_bot = 0 AND account_state = 'active' "
+        "ORDER BY total_won DESC, id ASC LIMIT 50");
     while (s.step()) {
       Json row{{"playerid", std::to_string(s.integer(0))},
                {"username", s.text(1)},

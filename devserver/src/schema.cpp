@@ -24,6 +24,8 @@ CREATE TABLE IF NOT EXISTS players (
   deposit INTEGER NOT NULL DEFAULT 0 CHECK (deposit >= 0),
   winnings INTEGER NOT NULL DEFAULT 0 CHECK (winnings >= 0),
   bonus INTEGER NOT NULL DEFAULT 0 CHECK (bonus >= 0),
+  -- Prizes and match wins ever paid, kept with each payment so ranks need no pass over the ledger.
+  total_won INTEGER NOT NULL DEFAULT 0,
   kyc_status TEXT NOT NULL DEFAULT '0',
   pan_number TEXT NOT NULL DEFAULT '',
   pan_uploaded INTEGER NOT NULL DEFAULT 0,
@@ -45,6 +47,7 @@ CREATE TABLE IF NOT EXISTS ledger (
 );
 CREATE INDEX IF NOT EXISTS ledger_player ON ledger(player_id, kind);
 CREATE INDEX IF NOT EXISTS ledger_reason ON ledger(reason, reference);
+CREATE INDEX IF NOT EXISTS players_won ON players(is_bot, total_won);
 
 CREATE TABLE IF NOT EXISTS sides (
   short_name TEXT PRIMARY KEY,

@@ -117,17 +117,21 @@ void status(Connection& conn, std::ostream& out, int64_t now) {
 std::vector<std::string> ledgerMismatches(Connection& conn) {
   std::vector<std::string> out;
   Stmt s = conn.query(
-      "SELECT p.id, p.deposit, p.winnings, p.bonus, "
+      "SELECT p.id, p.deposit, p.winnings, p.bonus, p.total_won, "
       "COALESCE((SELECT SUM(amount) FROM ledger WHERE player_id = p.id AND kind = 'deposit'), 0), "
       "COALESCE((SELECT SUM(amount) FROM ledger WHERE player_id = p.id AND kind = 'winnings'), 0), "
-      "COALESCE((SELECT SUM(amount) FROM ledger WHERE player_id = p.id AND kind = 'bonus'), 0) FROM players "
-      "p");
+      "COALESCE((SELECT SUM(amount) FROM ledger WHERE player_id = p.id AND kind = 'bonus'), 0), "
+      "COALESCE((SELECT SUM(amount) FROM ledger WHERE player_id = p.id AND reason IN "
+      "('contest_prize', 'league_prize', 'match_win')), 0) FROM players p");
+  auto figures = [&](int from) {
+    return std::to_string(s.integer(from)) + "/" + std::to_string(s.integer(from + 1)) + "/" +
+           std::to_string(s.integer(from + 2)) + " won " + std::to_string(s.integer(from + 3));
+  };
   while (s.step())
-    if (s.integer(1) != s.integer(4) || s.integer(2) != s.integer(5) || s.integer(3) != s.integer(6))
-      out.push_back("player " + std::to_string(s.integer(0)) + ": balances " + std::to_string(s.integer(1)) +
-                    "/" + std::to_string(s.integer(2)) + "/" + std::to_string(s.integer(3)) + ", ledger " +
-                    std::to_string(s.integer(4)) + "/" + std::to_string(s.integer(5)) + "/" +
-                    std::to_string(s.integer(6)));
+    if (s.integer(1) != s.integer(5) || s.integer(2) != s.integer(6) || s.integer(3) != s.integer(7) ||
+        s.integer(4) != s.integer(8))
+      out.push_back("player " + std::to_string(s.integer(0)) + ": balances " + figures(1) + ", ledger " +
+                    figures(5));
   return out;
 }
 

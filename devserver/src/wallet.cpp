@@ -28,6 +28,10 @@ Balances balancesOf(Connection& conn, int64_t playerId) {
   return b;
 }
 
+bool isPrize(std::string_view reason) {
+  return reason == "contest_prize" || reason == "league_prize" || reason == "match_win";
+}
+
 namespace {
 
 void move(Connection& conn, int64_t playerId, int64_t signedAmount, Balance kind, std::string_view reason,
@@ -36,6 +40,8 @@ void move(Connection& conn, int64_t playerId, int64_t signedAmount, Balance kind
   std::string column = balanceName(kind);
   conn.run("UPDATE players SET " + column + " = " + column + " + ? WHERE id = ?", signedAmount, playerId);
   if (conn.changes() != 1) throw DbError("no player " + std::to_string(playerId));
+  if (isPrize(reason))
+    conn.run("UPDATE players SET total_won = total_won + ? WHERE id = ?", signedAmount, playerId);
   conn.run(
       "INSERT INTO ledger (player_id, amount, kind, reason, reference, created_at) VALUES (?, ?, ?, ?, ?, ?)",
       playerId, signedAmount, column, reason, reference, now);

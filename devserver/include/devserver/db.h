@@ -166,4 +166,17 @@ class Transaction {
   bool open_ = true;
 };
 
+// A read transaction: the statements inside see one state of the data, and take the database's
+// read lock once instead of once each.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(Connection& conn);
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+  ~ReadSnapshot();
+
+ private:
+  Connection& conn_;
+};
+
 }  // namespace devserver

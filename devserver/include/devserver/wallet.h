@@ -22,6 +22,9 @@ struct Balances {
 
 Balances balancesOf(Connection& conn, int64_t playerId);
 
+// Reasons of the credits that count as money won (prizes and match wins).
+bool isPrize(std::string_view reason);
+
 void credit(Connection& conn, int64_t playerId, int64_t amount, Balance kind, std::string_view reason,
             std::string_view reference, int64_t now);
 
