@@ -151,12 +151,14 @@ void FantasyPlayerManager::startPreselection(std::string id) {
 }
 
 Task<> FantasyPlayerManager::GetLudoContestList() {
-  if (co_await loadSquad(Opening::NewTeam)) FilterByRole("Wicketkeeper");
+  const bool loaded = co_await loadSquad(Opening::NewTeam);
+  if (loaded) FilterByRole("Wicketkeeper");
 }
 
 Task<> FantasyPlayerManager::UpdateLudoContestList(std::string teamid) {
   // The pre-selection runs inside this load, so a newer opening ends both together.
-  if (co_await loadSquad(Opening::ChangeTeam)) co_await GetTeambyTeamID(teamid);
+  const bool loaded = co_await loadSquad(Opening::ChangeTeam);
+  if (loaded) co_await GetTeambyTeamID(teamid);
 }
 
 void FantasyPlayerManager::forgetRows() {
