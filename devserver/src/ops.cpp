@@ -14,7 +14,8 @@ namespace {
 std::optional<int64_t> playerWhere(Connection& conn, const std::string& idText, bool activeOnly) {
   auto id = parseWhole(idText);
   if (!id || *id <= 0) return std::nullopt;
-  auto found = conn.integer(activeOnly ? "SELECT id FROM players WHERE id = ? AND account_state = 'active'"
+  // A player bound to another device still plays there; only a ban stops the account acting.
+  auto found = conn.integer(activeOnly ? "SELECT id FROM players WHERE id = ? AND account_state != 'banned'"
                                        : "SELECT id FROM players WHERE id = ?",
                             *id);
   return found;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "devserver/clock.h"
 #include "devserver/db.h"
 #include "devserver/log.h"
+#include "devserver/seed.h"
 
 namespace devserver::testing {
 
@@ -39,6 +41,24 @@ inline std::filesystem::path freshFolder(const std::string& name) {
 // The seed's first start, fixed so that seeded times are the same on every run.
 constexpr int64_t kSeedTime = 1767225600;  // 2026-01-01T00:00:00Z
 
+// Seeding takes a moment under the sanitizers, so each test process seeds one folder and every
+// harness starts from a copy of it; the seed is the same whatever the copy.
+inline const std::filesystem::path& seededTemplate() {
+  static const std::filesystem::path* dir = [] {
+    auto d = freshFolder("template") / "data";
+    std::ostringstream quiet;
+    Log log(quiet);
+    Database db(d / "pitchvale.db");
+    prepareData(db, d, kSeedTime, log);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(seededTemplate().parent_path(), ignored);
+    });
+    return new std::filesystem::path(d);
+  }();
+  return *dir;
+}
+
 class Harness {
  public:
   explicit Harness(const std::string& name, std::optional<std::string> fixedOtp = std::string("4321"))
@@ -47,6 +67,7 @@ class Harness {
     o.port = 0;
     o.dataDir = dir_ / "data";
     o.fixedOtp = fixedOtp;
+    std::filesystem::copy(seededTemplate(), o.dataDir, std::filesystem::copy_options::recursive);
     server_ = std::make_unique<DevServer>(o, log_, clock_);
     port_ = server_->start();
     db_ = std::make_unique<Database>(o.dataDir / "pitchvale.db");

@@ -357,3 +357,65 @@ TEST_F(IndexTest, SeededDataCoversTheStatesTheScreensShow) {
 
 }  // namespace
 }  // namespace devserver::testing
+
+namespace devserver::testing {
+namespace {
+
+// The numbers devserver/README.md lists, with the figures it gives for them.
+TEST(SeededNumbersTest, TheDocumentedNumbersWalkEverySignInPath) {
+  Harness h("numbers");
+  struct Number {
+    const char* mobile;
+    const char* verdict;
+    const char* player;  // empty for the refused ones
+    int64_t deposit, winnings, bonus;
+    const char* kyc;
+  };
+  const std::vector<Number> numbers{
+      {"9876543210", "User Already Exist !", "101", 140, 1427, 175, "1"},
+      {"9876543211", "User Already Exist !", "102", 300, 0, 25, "0"},
+      {"9876543212", "User Already Exist !", "103", 0, 3376, 0, "2"},
+      {"9876543213", "User Already Exist !", "104", 0, 2100, 9, "3"},
+      {"9876543214", "User Already Exist !", "105", 0, 1614, 0, "1"},
+      {"9123456789", "User Already Exist !", "106", 0, 0, 25, "0"},
+      {"9000000001", "User Banned", "", 0, 0, 0, ""},
+      {"9000000002", "User Used Diffrent Device", "", 0, 0, 0, ""},
+      {"9999999999", "User Not Exist !", "", 0, 0, 0, ""},
+  };
+  for (const Number& n : numbers) {
+    SCOPED_TRACE(n.mobile);
+    Reply check = h.post("api/mobile/checkuser", {{"mobilenumber", n.mobile}});
+    EXPECT_EQ(check.json["message"], n.verdict);
+    if (std::string(n.player).empty()) continue;
+    EXPECT_EQ(check.json["playerid"], n.player);
+    auto p = h.post("api/player/details", {{"playerid", n.player}}).json["playerdata"][0];
+    EXPECT_EQ(p["playcoin"], n.deposit + n.winnings + n.bonus);
+    EXPECT_EQ(p["wincoin"], n.winnings);
+    EXPECT_EQ(p["refrelCoin"], n.bonus);
+    EXPECT_EQ(p["kyc_status"], n.kyc);
+  }
+  EXPECT_EQ(h.post("api/player/details", {{"playerid", "101"}}).json["playerdata"][0]["refer_code"], 103737);
+  EXPECT_EQ(h.post("api/amount/withdraw", {{"playerid", "105"},
+                                           {"withdrawmethod", "upi"},
+                                           {"requestAmount", "100"},
+                                           {"upi_id", "rohan@okaxis"}})
+                .json["notice"],
+            "Already Requested");
+}
+
+// The contest leaderboard opens a team on the ground by its label, "team (player)".
+TEST(SeededNumbersTest, ALeaderboardRowsLabelNamesThatPlayersTeam) {
+  Harness h("label");
+  auto row = h.post("api/fantasy/leaderboard", {{"contest_id", "13"}, {"playerid", "101"}})
+                 .json["leagueleaderboard"][3];
+  std::string label = row["team_id"].get<std::string>() + " (" + row["player_id"].get<std::string>() + ")";
+  Reply team = h.post("api/fantasyteam/teambyid",
+                      {{"team_id", label}, {"match_id", "4"}, {"player_id", row["player_id"]}});
+  ASSERT_EQ(team.status, 200) << team.body;
+  EXPECT_EQ(team.json["data"]["team_no"], row["team_id"]);
+  EXPECT_EQ(team.json["data"]["user_id"], row["player_id"]);
+  EXPECT_EQ(team.json["data"]["points"], row["fantasy_points"]);
+}
+
+}  // namespace
+}  // namespace devserver::testing

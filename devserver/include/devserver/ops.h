@@ -20,7 +20,7 @@ class Refused : public std::runtime_error {
 
 constexpr int kMaxTeamsPerFixture = 20;
 
-// The known, active player with this identifier text, or nothing.
+// The known player with this identifier text who is not banned, or nothing.
 std::optional<int64_t> activePlayer(Connection& conn, const std::string& idText);
 // Any known player (banned ones included), for reads.
 std::optional<int64_t> knownPlayer(Connection& conn, const std::string& idText);
