@@ -134,21 +134,25 @@ int main(int argc, char** argv) {
       "api/player/details: %zu-byte reply, %d keep-alive clients, up to %ld requests each or %.1f s, %u "
       "cores\n",
       body.size(), s.clients, s.requestsPerClient, s.seconds, std::thread::hardware_concurrency());
-  Figures bestRef, bestDev;
+  // Each round loads the reference and then the devserver, so both meet the same machine; the
+  // verdict takes the middle round by the devserver's share of the reference's rate.
+  std::vector<std::pair<double, Figures>> rounds;
   for (int round = 0; round < s.rounds; ++round) {
     Figures ref = load(refPort, s);
     Figures d = load(devPort, s);
     print("reference", ref);
     print("devserver", d);
-    if (ref.requestsPerSecond > bestRef.requestsPerSecond) bestRef = ref;
-    if (d.requestsPerSecond > bestDev.requestsPerSecond) bestDev = d;
+    rounds.emplace_back(d.requestsPerSecond / ref.requestsPerSecond * 100.0, d);
   }
-  double share = bestDev.requestsPerSecond / bestRef.requestsPerSecond * 100.0;
+  std::sort(rounds.begin(), rounds.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  auto& [share, middle] = rounds[rounds.size() / 2];
   std::printf(
-      "best rounds: devserver at %.0f %% of the reference's requests per second (target >= 50 %%), "
-      "median %.3f ms (target <= 1 ms)\n",
-      share, bestDev.medianMs);
-  bool met = share >= 50.0 && bestDev.medianMs <= 1.0 && bestDev.failures == 0;
+      "middle round: devserver at %.0f %% of the reference's requests per second (target >= 50 %%), "
+      "median latency %.3f ms (target <= 1 ms)\n",
+      share, middle.medianMs);
+  long failed = 0;
+  for (auto& r : rounds) failed += r.second.failures;
+  bool met = share >= 50.0 && middle.medianMs <= 1.0 && failed == 0;
   std::printf("%s\n", met ? "targets met" : "targets NOT met");
 
   reference.stop();

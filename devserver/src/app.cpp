@@ -42,10 +42,22 @@ std::string configValue(Connection& conn, const std::string& key, const std::str
 }
 
 Json gameConfig(Connection& conn, const Context& ctx) {
-  return Json{{"app_version", configValue(conn, "app_version", "1.0")},
-              {"website_url", ctx.url(configValue(conn, "website_url", "download"))},
-              {"notification", configValue(conn, "notification")},
-              {"min_withdraw", parseWhole(configValue(conn, "min_withdraw", "100")).value_or(100)}};
+  // One pass over the settings: the player details ask for them on every refresh.
+  std::string version = "1.0", website = "download", notification, minimum = "100";
+  Stmt s = conn.query(
+      "SELECT key, value FROM config WHERE key IN ('app_version', 'website_url', 'notification', "
+      "'min_withdraw')");
+  while (s.step()) {
+    std::string key = s.text(0);
+    (key == "app_version"    ? version
+     : key == "website_url"  ? website
+     : key == "notification" ? notification
+                             : minimum) = s.text(1);
+  }
+  return Json{{"app_version", version},
+              {"website_url", ctx.url(website)},
+              {"notification", notification},
+              {"min_withdraw", parseWhole(minimum).value_or(100)}};
 }
 
 struct DevServer::Impl {

@@ -97,8 +97,7 @@ Connection::Connection(const std::filesystem::path& path) {
   script(
       "PRAGMA journal_mode=WAL;"
       "PRAGMA synchronous=NORMAL;"
-      "PRAGMA foreign_keys=ON;"
-      "PRAGMA mmap_size=67108864;");
+      "PRAGMA foreign_keys=ON;");
 }
 
 Connection::~Connection() {
@@ -183,7 +182,7 @@ ReadSnapshot::ReadSnapshot(Connection& conn) : conn_(conn) {
 
 ReadSnapshot::~ReadSnapshot() {
   try {
-    conn_.script("COMMIT");
+    conn_.run("COMMIT");
   } catch (const DbError&) {
     // Nothing was written; a failed end of a read leaves nothing to undo.
   }

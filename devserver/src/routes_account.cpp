@@ -13,12 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Json playerData(Connection& conn, const Context& ctx, int64_t id) {
+std::optional<Json> playerData(Connection& conn, const Context& ctx, int64_t id) {
   Stmt p = conn.query(
       "SELECT username, mobile, email, refer_code, photo, deposit, winnings, bonus, kyc_status, total_won "
       "FROM players WHERE id = ?",
       id);
-  p.step();
+  if (!p.step()) return std::nullopt;
   int64_t won = p.integer(9);
   int64_t rank =
       1 + conn.integer("SELECT COUNT(*) FROM players WHERE is_bot = 0 AND total_won > ?", won).value_or(0);
@@ -133,11 +133,13 @@ void addAccountRoutes(httplib::Server& server, Context& ctx) {
 
   server.Post("/api/player/details", [&ctx](const httplib::Request& req, httplib::Response& res) {
     Lease conn = ctx.db.lease();
-    auto id = knownPlayer(*conn, field(req, "playerid"));
-    if (!id) return sendJson(res, Json{{"message", "User Not Exist !"}});
+    auto id = parseWhole(field(req, "playerid"));
+    // One read transaction: the figures come from one state of the wallet.
     ReadSnapshot snapshot(*conn);
+    std::optional<Json> player = id ? playerData(*conn, ctx, *id) : std::nullopt;
+    if (!player) return sendJson(res, Json{{"message", "User Not Exist !"}});
     sendJson(res, Json{{"message", "All Details Fetched Successfully"},
-                       {"playerdata", Json::array({playerData(*conn, ctx, *id)})},
+                       {"playerdata", Json::array({*player})},
                        {"gameconfig", gameConfig(*conn, ctx)}});
   });
 
