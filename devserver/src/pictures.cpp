@@ -114,8 +114,9 @@ std::string drawCricketerPhoto(Rgb jersey, Rgb skin, int variant) {
 std::string drawBanner(const std::string& title, const std::string& subtitle, Rgb from, Rgb to) {
   Canvas c(640, 240, from);
   c.verticalGradient(from, to);
-  c.fillCircle(560, 60, 90, Rgb{255, 255, 255});
-  c.fillCircle(560, 60, 80, to);
+  // A ball in the lower corner, clear of the text.
+  c.fillCircle(600, 215, 52, Rgb{255, 255, 255});
+  c.fillCircle(600, 215, 44, Rgb{200, 30, 40});
   c.centredText(70, 6, title, Rgb{255, 255, 255});
   c.centredText(150, 3, subtitle, Rgb{255, 236, 150});
   return c.png();
