@@ -1,5 +1,6 @@
 #include "devserver/app.h"
 
+#include <atomic>
 #include <chrono>
 
 #include "context.h"
@@ -66,6 +67,7 @@ struct DevServer::Impl {
   Context ctx;
   TunedServer server;
   std::thread thread;
+  std::atomic<bool> ended{false};
   int port = 0;
 };
 
@@ -138,8 +140,13 @@ void DevServer::run() {
 
 int DevServer::start() {
   int port = bind();
-  impl_->thread = std::thread([this] { run(); });
-  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  impl_->thread = std::thread([this] {
+    run();
+    impl_->ended = true;
+  });
+  while (!impl_->server.is_running() && !impl_->ended)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (impl_->ended) throw std::runtime_error("the server stopped as it started");
   return port;
 }
 

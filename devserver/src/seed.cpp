@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "devserver/game.h"
 #include "devserver/ops.h"
 #include "devserver/pictures.h"
@@ -114,7 +116,7 @@ const std::vector<ContestPlan> kContests{
 void writeFileAtomically(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   fs::path temp = path;
-  temp += ".tmp";
+  temp += "." + std::to_string(::getpid()) + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -568,6 +570,8 @@ void prepareData(Database& db, const fs::path& dataDir, int64_t now, Log& log) {
   createSchema(*conn);
   if (conn->integer("SELECT 1 FROM config WHERE key = 'seeded_at'")) return;
   Transaction tx(db, *conn);
+  // Another process (the admin command started beside a new server) may have seeded meanwhile.
+  if (conn->integer("SELECT 1 FROM config WHERE key = 'seeded_at'")) return;
   seedConfig(*conn, now);
   seedPlayers(*conn, now);
   seedCricket(*conn);
