@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include <sys/socket.h>
@@ -44,6 +45,12 @@ std::string tinyPng() {
 
 class CurlTransport : public ::testing::Test {
  protected:
+  // The loopback server is never reached through a proxy a machine may have configured.
+  static void SetUpTestSuite() {
+    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+  }
+
   LoopbackServer server;
   CurlHttpClient client;
 };
@@ -319,6 +326,7 @@ struct SelfSigned {
 };
 
 TEST(CurlTls, AnUnverifiedCertificateIsRefused) {
+  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
   SelfSigned identity;
   LoopbackServer tls(identity.certificate, identity.key);
   bool reached = false;

@@ -43,9 +43,17 @@ void makePipe(int fds[2]) {
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
-struct IgnoreBrokenPipes {
-  IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
+// Set once for the test process and everything it starts: a child that dies must not take the
+// test with it through a write to its pipe, and loopback traffic never goes through a proxy a
+// machine may have configured for the outside.
+struct ProcessSetUp {
+  ProcessSetUp() {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+  }
 };
+const ProcessSetUp processSetUp;
 
 }  // namespace
 
@@ -61,7 +69,6 @@ WorkFolder::~WorkFolder() {
 }
 
 Child::Child(const std::vector<std::string>& argv, int stdinFd, int stdoutFd, int stderrFd) {
-  static IgnoreBrokenPipes ignoreBrokenPipes;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
