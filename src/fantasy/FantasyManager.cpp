@@ -172,12 +172,14 @@ Task<> FantasyManager::GetLudoContestList() {
   // The filter of this load; a tab pressed meanwhile starts a load of its own.
   const std::string filter = type;
   Outcome outcome = co_await api_.send(api_.form(api::fixturesByStatus).field("ms", filter));
-  services_.log.info(outcome.body);
   if (outcome.failed()) {
+    services_.log.info(outcome.body);
     services_.log.error(outcome.errorDescription());
     co_return;
   }
+  // A list of a thousand fixtures is a large text: it is parsed, then handed to the log as it is.
   JsonReply reply(outcome.body);
+  services_.log.info(std::move(outcome.body));
   JsonNode data = reply["data"];
   const std::size_t total = json::count(data);
   const std::string zone = services_.device.info.timeZone();
@@ -203,8 +205,8 @@ Task<> FantasyManager::GetLudoContestList() {
     }
     // A fixture that has already started left the list in its countdown's first pass.
     if (!rowRef) continue;
-    loadPicture(json::text(fixture["t1img"]), part<Image>(row, 6));
-    loadPicture(json::text(fixture["t2img"]), part<Image>(row, 7));
+    LoadImageFromUrl(json::text(fixture["t1img"]), part<Image>(row, 6));
+    LoadImageFromUrl(json::text(fixture["t2img"]), part<Image>(row, 7));
     if (auto* button = dynamic_cast<Button*>(row)) {
       button->on_tap.connect([this, id = json::text(fixture["id"])] { ShowMatchDetails(id, "fixture"); });
     }
@@ -235,8 +237,8 @@ Task<> FantasyManager::GetLudoContestListbyPlayer() {
     const UtcTime startsAt = fantasy::parseFixtureStart(json::text(fixture["dateTimeGMT"]));
     services_.log.info("Match Starts At: " + twelveHourClock(localTimeOfDay(startsAt, zone)));
     setPartText(row, 8, fantasy::upper(json::text(fixture["status"])));
-    loadPicture(json::text(fixture["t1img"]), part<Image>(row, 6));
-    loadPicture(json::text(fixture["t2img"]), part<Image>(row, 7));
+    LoadImageFromUrl(json::text(fixture["t1img"]), part<Image>(row, 6));
+    LoadImageFromUrl(json::text(fixture["t2img"]), part<Image>(row, 7));
     if (auto* button = dynamic_cast<Button*>(row)) {
       button->on_tap.connect([this, id = json::text(fixture["id"])] { ShowMatchDetails(id, "live"); });
     }
@@ -245,16 +247,19 @@ Task<> FantasyManager::GetLudoContestListbyPlayer() {
 
 Task<> FantasyManager::StartCountdown(UtcTime matchTime, WidgetRef<Text> countdownText,
                                       WidgetRef<Widget> item) {
+  // Rewritten in place every second, so a tick allocates nothing.
+  std::string line;
   for (;;) {
-    Text* line = countdownText.get();
+    Text* status = countdownText.get();
     Widget* row = item.get();
-    if (!line || !row) co_return;
+    if (!status || !row) co_return;
     const auto remaining = matchTime - services_.scheduler.utcNow();
     if (remaining <= std::chrono::milliseconds(0)) {
       if (Widget* list = row->parent()) list->removeChild(row);
       co_return;
     }
-    line->setText(fantasy::countdownText(remaining));
+    fantasy::writeCountdown(remaining, line);
+    status->assignText(line);
     co_await wait(1.0);
   }
 }
@@ -263,13 +268,8 @@ void FantasyManager::startCountdownAt(std::string matchTime, Text* countdownText
   tasks_.start(StartCountdown(fantasy::parseFixtureStart(matchTime), countdownText, item));
 }
 
-Task<> FantasyManager::LoadImageFromUrl(std::string url, Image* targetImage) {
-  return fantasy::loadPictureInto(api_, services_.log, std::move(url), targetImage,
-                                  fantasy::PictureRoute::Fixture);
-}
-
-void FantasyManager::loadPicture(const std::string& url, Image* target) {
-  tasks_.start(LoadImageFromUrl(url, target));
+void FantasyManager::LoadImageFromUrl(std::string url, Image* targetImage) {
+  pictures_.load(url, targetImage);
 }
 
 // ---- Match details -----------------------------------------------------------------------------
@@ -318,10 +318,10 @@ Task<> FantasyManager::GetMatchDetails(std::string mid) {
 
   const std::string t1img = json::text(fixture["t1img"]);
   const std::string t2img = json::text(fixture["t2img"]);
-  loadPicture(t1img, mt1_img);
-  loadPicture(t1img, mt1_img2);
-  loadPicture(t2img, mt2_img);
-  loadPicture(t2img, mt2_img2);
+  LoadImageFromUrl(t1img, mt1_img);
+  LoadImageFromUrl(t1img, mt1_img2);
+  LoadImageFromUrl(t2img, mt2_img);
+  LoadImageFromUrl(t2img, mt2_img2);
 }
 
 // ---- My teams ----------------------------------------------------------------------------------
@@ -360,8 +360,8 @@ Task<> FantasyManager::GetmyTeamlist() {
       view->on_tap.connect([this, teamNo = json::text(team["team_no"]),
                             player = prefs::PID.read(services_.prefs)] { ShowGround("", teamNo, player); });
     }
-    loadPicture(leaders.viceCaptainImage, fantasy::leaderPhoto(row->child(2)));
-    loadPicture(leaders.captainImage, fantasy::leaderPhoto(row->child(1)));
+    LoadImageFromUrl(leaders.viceCaptainImage, fantasy::leaderPhoto(row->child(2)));
+    LoadImageFromUrl(leaders.captainImage, fantasy::leaderPhoto(row->child(1)));
   }
 }
 
@@ -432,7 +432,8 @@ Task<> FantasyManager::GetTeambyTeamID(std::string id, std::string playerid) {
       badge->setColor(side == *firstTeamName ? kTeam1Color : kTeam2Color);
       setPartText(badge, 0, "Points: " + json::text((*player)["points"]));
     }
-    if (Widget* frame = row->child(0)) loadPicture(json::text((*player)["image"]), part<Image>(frame, 0));
+    if (Widget* frame = row->child(0))
+      LoadImageFromUrl(json::text((*player)["image"]), part<Image>(frame, 0));
     if (Widget* mark = row->child(3)) {
       if (json::text((*player)["captain"]) == "yes") {
         mark->setActive(true);

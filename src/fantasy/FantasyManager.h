@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ServerApi.h"
+#include "fantasy/FantasyPictures.h"
 #include "fantasy/WidgetRef.h"
 #include "platform/json/Reading.h"
 #include "platform/ui/Controller.h"
@@ -55,7 +56,7 @@ class FantasyManager : public Controller {
   Task<> GetLudoContestListbyPlayer();
   Task<> StartCountdown(UtcTime matchTime, fantasy::WidgetRef<Text> countdownText,
                         fantasy::WidgetRef<Widget> item);
-  Task<> LoadImageFromUrl(std::string url, Image* targetImage);
+  void LoadImageFromUrl(std::string url, Image* targetImage);
   Task<> GetMatchDetails(std::string mid);
   Task<> GetmyTeamlist();
   Task<> GetTeambyTeamID(std::string id, std::string playerid);
@@ -66,11 +67,11 @@ class FantasyManager : public Controller {
   void startMatchDetails(std::string mid);
   void startTeamByTeamID(std::string id, std::string playerid);
   void startCountdownAt(std::string matchTime, Text* countdownText, Widget* item);
-  void loadPicture(const std::string& url, Image* target);
   Widget* fixtureRow(JsonNode fixture, bool playersList);
   Widget* groundLine(JsonNode player);
 
   ServerApi api_{services_};
+  fantasy::PictureLoads pictures_{api_, services_.log, tasks_, fantasy::PictureRoute::Fixture};
 
   const Widget* ludolistitemprefab = nullptr;
   Widget* ludolistitemHolder = nullptr;

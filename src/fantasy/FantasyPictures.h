@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/ServerApi.h"
 #include "fantasy/WidgetRef.h"
 #include "platform/log/Log.h"
-#include "platform/task/Task.h"
+#include "platform/task/TaskScope.h"
 
 namespace pv::fantasy {
 
@@ -20,9 +22,26 @@ enum class PictureRoute {
   Squad,
 };
 
-// Fetches the picture and, if the image still exists when it arrives, shows it anchored at its
-// centre and makes the image opaque white. A picture whose image is gone is dropped.
-Task<> loadPictureInto(ServerApi& api, Log& log, std::string url, WidgetRef<Image> target,
-                       PictureRoute route);
+// The picture loads of one controller. Each load shows its picture, anchored at its centre, in its
+// image if the image still exists when the picture arrives, and makes the image opaque white; a
+// picture whose image is gone is dropped. Loads of an address whose fetch is still under way share
+// that fetch: a list of a thousand fixtures names the same few team pictures over and over.
+class PictureLoads {
+ public:
+  PictureLoads(ServerApi& api, Log& log, TaskScope& tasks, PictureRoute route)
+      : api_(api), log_(log), tasks_(tasks), route_(route) {}
+
+  void load(const std::string& url, Image* target);
+  std::size_t fetchesUnderWay() const { return waiting_.size(); }
+
+ private:
+  Task<> fetch(std::string address);
+
+  ServerApi& api_;
+  Log& log_;
+  TaskScope& tasks_;
+  PictureRoute route_;
+  std::unordered_map<std::string, std::vector<WidgetRef<Image>>> waiting_;
+};
 
 }  // namespace pv::fantasy

@@ -220,7 +220,7 @@ void FantasyPlayerManager::fillSquadRow(Widget* row, JsonNode player, Opening op
     select->on_value_changed.connect(
         [this, select, role](bool isOn) { OnToggleChanged(select, role, isOn); });
   }
-  tasks_.start(LoadImageFromUrl(picture, squadPhoto(row)));
+  LoadImageFromUrl(picture, squadPhoto(row));
 
   if (opening == Opening::NewTeam) {
     if (std::find(sides.begin(), sides.end(), side) == sides.end()) sides.push_back(side);
@@ -233,8 +233,8 @@ void FantasyPlayerManager::fillSquadRow(Widget* row, JsonNode player, Opening op
   }
 }
 
-Task<> FantasyPlayerManager::LoadImageFromUrl(std::string url, Image* image) {
-  return fantasy::loadPictureInto(api_, services_.log, std::move(url), image, fantasy::PictureRoute::Squad);
+void FantasyPlayerManager::LoadImageFromUrl(std::string url, Image* image) {
+  pictures_.load(url, image);
 }
 
 Task<> FantasyPlayerManager::GetTeambyTeamID(std::string id) {

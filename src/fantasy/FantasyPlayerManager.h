@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ServerApi.h"
+#include "fantasy/FantasyPictures.h"
 #include "fantasy/FantasyTeamPayload.h"
 #include "fantasy/Roles.h"
 #include "platform/ui/Controller.h"
@@ -48,7 +49,7 @@ class FantasyPlayerManager : public Controller {
   Task<> GetLudoContestList();
   Task<> UpdateLudoContestList(std::string teamid);
   Task<> GetTeambyTeamID(std::string id);
-  Task<> LoadImageFromUrl(std::string url, Image* image);
+  void LoadImageFromUrl(std::string url, Image* image);
   Task<> SendFantasyTeam(std::string userId, std::string matchId,
                          std::vector<fantasy::PlayerData> playerDataList);
   Task<> UpdateFantasyTeam(std::string userId, std::string matchId,
@@ -78,6 +79,7 @@ class FantasyPlayerManager : public Controller {
   void alert(std::string text);
 
   ServerApi api_{services_};
+  fantasy::PictureLoads pictures_{api_, services_.log, tasks_, fantasy::PictureRoute::Squad};
 
   const Widget* ludolistitemprefab = nullptr;
   Widget* ludolistitemHolder = nullptr;

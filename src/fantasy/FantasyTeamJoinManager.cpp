@@ -125,8 +125,8 @@ Task<> FantasyTeamJoinManager::GetmyTeamlist() {
       }
       teamToggles.push_back(box);
     }
-    tasks_.start(LoadImageFromUrl(leaders.viceCaptainImage, fantasy::leaderPhoto(row->child(2))));
-    tasks_.start(LoadImageFromUrl(leaders.captainImage, fantasy::leaderPhoto(row->child(1))));
+    LoadImageFromUrl(leaders.viceCaptainImage, fantasy::leaderPhoto(row->child(2)));
+    LoadImageFromUrl(leaders.captainImage, fantasy::leaderPhoto(row->child(1)));
   }
   OnToggleChanged();
 }
@@ -232,9 +232,8 @@ Task<> FantasyTeamJoinManager::JoinFantasyContest(std::string fixture, std::stri
   releaseChoice();
 }
 
-Task<> FantasyTeamJoinManager::LoadImageFromUrl(std::string url, Image* targetImage) {
-  return fantasy::loadPictureInto(api_, services_.log, std::move(url), targetImage,
-                                  fantasy::PictureRoute::TeamChoice);
+void FantasyTeamJoinManager::LoadImageFromUrl(std::string url, Image* targetImage) {
+  pictures_.load(url, targetImage);
 }
 
 void FantasyTeamJoinManager::alert(std::string text) {

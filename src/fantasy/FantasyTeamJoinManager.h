@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ServerApi.h"
+#include "fantasy/FantasyPictures.h"
 #include "fantasy/WidgetRef.h"
 #include "platform/ui/Controller.h"
 
@@ -33,7 +34,7 @@ class FantasyTeamJoinManager : public Controller {
   // during the pauses or another contest opened meanwhile changes nothing it sends.
   Task<> JoinFantasyContest(std::string fixture, std::string player, std::string contest, std::string fee,
                             std::vector<std::string> teamNumbers);
-  Task<> LoadImageFromUrl(std::string url, Image* targetImage);
+  void LoadImageFromUrl(std::string url, Image* targetImage);
 
   // What tools and tests read.
   int allowance() const { return maxTeamAllowed; }
@@ -49,6 +50,7 @@ class FantasyTeamJoinManager : public Controller {
   void alert(std::string text);
 
   ServerApi api_{services_};
+  fantasy::PictureLoads pictures_{api_, services_.log, tasks_, fantasy::PictureRoute::TeamChoice};
 
   const Widget* teamlistiteamprefab = nullptr;
   Widget* teamlistiteamholder = nullptr;

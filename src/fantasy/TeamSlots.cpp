@@ -3,7 +3,10 @@
 namespace pv::fantasy {
 
 std::string slotKey(int n) {
-  return "p" + std::to_string(n) + "_id";
+  std::string key = "p";
+  key += std::to_string(n);
+  key += "_id";
+  return key;
 }
 
 std::optional<SlotPlayer> readSlot(JsonNode team, int n) {

@@ -97,6 +97,7 @@ std::unique_ptr<Widget> Widget::clone() const {
   copy->available_ = available_;
   copy->color_ = color_;
   copy->style_ = style_;
+  copy->children_.reserve(children_.size());
   for (const auto& c : children_) copy->addChild(c->clone());
   return copy;
 }

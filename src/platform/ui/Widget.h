@@ -112,6 +112,9 @@ class Text : public Widget {
   explicit Text(std::string name = {}) : Widget(WidgetKind::Text, std::move(name)) {}
   const std::string& text() const { return text_; }
   void setText(std::string text) { text_ = std::move(text); }
+  // Copies into the storage the text already has: a line rewritten every second (a countdown)
+  // allocates nothing.
+  void assignText(std::string_view text) { text_.assign(text); }
 
  protected:
   std::unique_ptr<Widget> cloneSelf() const override;
