@@ -6,33 +6,36 @@
 
 namespace pv {
 
-ClientHarness::ClientHarness(const ClientDefinition& client, HarnessOptions options) {
-  if (options.dataDir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pitchvale-harness-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
-    dataDir_ = pattern;
-    ownsDataDir_ = true;
-  } else {
-    dataDir_ = options.dataDir;
-  }
+DataFolder::DataFolder(std::string given) : path_(std::move(given)) {
+  if (!path_.empty()) return;
+  std::string pattern = (std::filesystem::temp_directory_path() / "pitchvale-harness-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
+  path_ = pattern;
+  owned_ = true;
+}
+
+DataFolder::~DataFolder() {
+  if (!owned_) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+ClientHarness::ClientHarness(const ClientDefinition& client, HarnessOptions options) : data_(options.dataDir) {
   scheduler_ = std::make_unique<Scheduler>();
   scheduler_->setUtcStart(options.utcStart);
   server_ = std::make_unique<ScriptedServer>(*scheduler_);
   device_ = std::make_unique<FakeDevice>(*scheduler_, std::move(options.device));
   if (!client.registry) throw std::runtime_error("the client definition has no controller registry");
   runtime_ = std::make_unique<Runtime>(HostParts{*scheduler_, *server_, *server_, device_->device(),
-                                                 client.settings, dataDir_, client.assetsDir, client.screens,
+                                                 client.settings, data_.path(), client.assetsDir, client.screens,
                                                  client.screenAliases, *client.registry});
   logSink_.attach(runtime_->log());
   if (options.boot) runtime_->boot();
 }
 
 ClientHarness::~ClientHarness() {
+  // The client ends before its data folder goes.
   runtime_.reset();
-  if (ownsDataDir_) {
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir_, ignored);
-  }
 }
 
 void ClientHarness::frame(double dt) {

@@ -22,6 +22,21 @@ struct HarnessOptions {
   bool boot = true;
 };
 
+// A data folder for one harness: the one given, or a fresh temporary one that is removed again,
+// also when the client fails to load.
+class DataFolder {
+ public:
+  explicit DataFolder(std::string given);
+  ~DataFolder();
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool owned_ = false;
+};
+
 // The headless host of the tests: real layouts and controllers on a virtual clock, a scripted
 // server, a fake device, and access to the log, the preferences and the widget tree.
 class ClientHarness {
@@ -70,16 +85,15 @@ class ClientHarness {
   // Log lines are kept from the start; a test may also attach its own sink.
   Log& log() { return runtime_->log(); }
   Scheduler& scheduler() const { return *scheduler_; }
-  const std::string& dataDir() const { return dataDir_; }
+  const std::string& dataDir() const { return data_.path(); }
 
  private:
-  std::string dataDir_;
-  bool ownsDataDir_ = false;
+  DataFolder data_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<ScriptedServer> server_;
   std::unique_ptr<FakeDevice> device_;
+  MemoryLogSink logSink_;  // outlives the runtime, whose log writes into it to the end
   std::unique_ptr<Runtime> runtime_;
-  MemoryLogSink logSink_;
 };
 
 }  // namespace pv
