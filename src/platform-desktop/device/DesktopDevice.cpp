@@ -57,6 +57,14 @@ void DesktopDevice::warn(const std::string& text) {
   if (log_) log_->warning(text);
 }
 
+void DesktopDevice::finishWebViewPage(const std::string& url) {
+  if (webView_.onPageFinished) webView_.onPageFinished(url);
+}
+
+void DesktopDevice::requestWebViewClose() {
+  if (webView_.onCloseRequested) webView_.onCloseRequested();
+}
+
 std::vector<OverlayRoot> DesktopDevice::overlays() {
   std::vector<OverlayRoot> roots;
   if (webViewPanel_.shown()) roots.push_back({&webViewPanel_.root(), false});

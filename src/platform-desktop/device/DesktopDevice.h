@@ -44,6 +44,10 @@ class DesktopDevice {
   // The panels the painter draws above the screen.
   std::vector<OverlayRoot> overlays();
 
+  // The embedded web view's events as a tester causes them (the page itself is in another program).
+  void finishWebViewPage(const std::string& url);
+  void requestWebViewClose();
+
   FakeDevice& answers() { return answers_; }
   XdgOpener& opener() { return opener_; }
   PagePanel& browserPanel() { return browserPanel_; }

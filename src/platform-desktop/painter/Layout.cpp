@@ -44,12 +44,18 @@ bool isLone(const Widget& w) {
   return w.kind() == WidgetKind::Toggle && static_cast<const Toggle&>(w).group() == nullptr;
 }
 
-// Padding where the layout gives none: controls keep their label off their edges.
-Insets paddingOf(const Node& n) {
+// Padding where the layout gives none: controls keep their label off their edges, as far as a
+// narrow box lets them.
+Insets paddingOf(const Node& n, float outerWidth = -1) {
   if (n.style.padding) return *n.style.padding;
   switch (n.widget->kind()) {
-    case WidgetKind::Button:
-      return {0, metrics::buttonPadding, 0, metrics::buttonPadding};
+    case WidgetKind::Button: {
+      float side = metrics::buttonPadding;
+      if (outerWidth >= 0 && n.labelWidth >= 0)
+        side = std::clamp((outerWidth - n.labelWidth) / 2, std::min(4.0f, outerWidth / 4),
+                          metrics::buttonPadding);
+      return {0, side, 0, side};
+    }
     case WidgetKind::Input:
       return {0, metrics::inputPadding, 0, metrics::inputPadding};
     case WidgetKind::Toggle:
@@ -121,6 +127,11 @@ Node LayoutEngine::build(Widget& widget, std::vector<Widget*>& lifted) {
     onStyleProblem(widget, p);
   }
   n.label = labelOf(widget);
+  if (widget.kind() == WidgetKind::Button && !n.label.empty()) {
+    n.labelWidth = 0;
+    for (const auto& line : measurer_.wrap(n.label, n.style.fontSize, n.style.bold, -1))
+      n.labelWidth = std::max(n.labelWidth, line.width);
+  }
 
   if (widget.kind() == WidgetKind::Paged) {
     auto& paged = static_cast<PagedView&>(widget);
@@ -200,6 +211,40 @@ float LayoutEngine::naturalWidth(Node& n) {
   return n.naturalWidthCache;
 }
 
+float LayoutEngine::minimumWidth(Node& n) {
+  if (n.style.width.fixed()) return n.style.width.points;
+  if (n.minimumWidthCache >= 0) return n.minimumWidthCache;
+  const Insets pad = n.style.padding.value_or(
+      n.widget->kind() == WidgetKind::Button && !n.label.empty() ? Insets{0, 4, 0, 4} : paddingOf(n));
+  float content = 0;
+  if (n.widget->kind() == WidgetKind::Input) content = metrics::inputWidth / 3;
+  if (!n.label.empty() && n.widget->kind() != WidgetKind::Input) {
+    // The longest word: a label is not broken inside a word while the row can shrink elsewhere.
+    std::size_t start = 0;
+    while (start < n.label.size()) {
+      const std::size_t end = std::min(n.label.find_first_of(" \n", start), n.label.size());
+      if (end > start) {
+        const auto word =
+            measurer_.wrap(n.label.substr(start, end - start), n.style.fontSize, n.style.bold, -1);
+        if (!word.empty()) content = std::max(content, word.front().width);
+      }
+      start = end + 1;
+    }
+  }
+  float stack = 0;
+  if (!n.children.empty() && n.widget->kind() != WidgetKind::Scroll &&
+      n.widget->kind() != WidgetKind::Paged) {
+    if (n.style.layout == Arrange::Horizontal) {
+      for (auto& c : n.children) stack += minimumWidth(c);
+      stack += n.style.spacing * static_cast<float>(n.children.size() - 1);
+    } else {
+      for (auto& c : n.children) stack = std::max(stack, minimumWidth(c));
+    }
+  }
+  n.minimumWidthCache = std::max(content, stack) + checkRoom(n) + pad.horizontal();
+  return n.minimumWidthCache;
+}
+
 float LayoutEngine::childWidthIn(Node& child, float innerWidth) {
   if (child.style.width.fixed()) return child.style.width.points;
   return innerWidth;
@@ -208,28 +253,39 @@ float LayoutEngine::childWidthIn(Node& child, float innerWidth) {
 std::vector<float> LayoutEngine::rowWidths(Node& n, float innerWidth, bool allowShrink) {
   std::vector<float> widths(n.children.size(), 0);
   float used = n.children.empty() ? 0 : n.style.spacing * static_cast<float>(n.children.size() - 1);
-  float shrinkable = 0, totalGrow = 0;
+  float totalGrow = 0;
   for (std::size_t i = 0; i < n.children.size(); ++i) {
     Node& c = n.children[i];
-    if (c.style.width.fixed()) {
+    if (c.style.width.fixed())
       widths[i] = c.style.width.points;
-    } else if (c.style.width.fill()) {
-      widths[i] = 0;
-    } else {
+    else if (!c.style.width.fill())
       widths[i] = naturalWidth(c);
-      shrinkable += widths[i];
-    }
     used += widths[i];
     totalGrow += effectiveGrow(c, c.style.width.fill());
   }
   const float free = innerWidth - used;
-  if (free < 0 && allowShrink && shrinkable > 0) {
-    // Content that does not fit gives way in proportion to its size (texts then wrap).
-    const float cut = std::min(-free, shrinkable);
+  if (free < 0 && allowShrink) {
+    // What does not fit gives way in proportion to the room it has above its longest word; only
+    // when that is not enough do words break.
+    std::vector<float> room(n.children.size(), 0), minimum(n.children.size(), 0);
+    float totalRoom = 0, totalMinimum = 0;
     for (std::size_t i = 0; i < n.children.size(); ++i) {
-      const Node& c = n.children[i];
+      Node& c = n.children[i];
       if (c.style.width.fixed() || c.style.width.fill()) continue;
-      widths[i] = std::max(0.0f, widths[i] - cut * widths[i] / shrinkable);
+      minimum[i] = std::min(widths[i], minimumWidth(c));
+      room[i] = widths[i] - minimum[i];
+      totalRoom += room[i];
+      totalMinimum += minimum[i];
+    }
+    const float deficit = -free;
+    if (deficit <= totalRoom) {
+      for (std::size_t i = 0; i < widths.size(); ++i)
+        if (room[i] > 0) widths[i] -= deficit * room[i] / totalRoom;
+    } else if (totalMinimum > 0) {
+      const float cut = std::min(deficit - totalRoom, totalMinimum);
+      for (std::size_t i = 0; i < widths.size(); ++i)
+        if (minimum[i] > 0 || room[i] > 0)
+          widths[i] = std::max(0.0f, minimum[i] - cut * minimum[i] / totalMinimum);
     }
   } else if (free > 0 && totalGrow > 0) {
     for (std::size_t i = 0; i < n.children.size(); ++i) {
@@ -259,8 +315,20 @@ std::vector<float> LayoutEngine::columnHeights(Node& n, float innerWidth, float 
     used += heights[i];
   }
   const float free = innerHeight - used;
-  if (free > 0 && totalGrow > 0)
+  if (free > 0 && totalGrow > 0) {
     for (std::size_t i = 0; i < n.children.size(); ++i) heights[i] += free * grows[i] / totalGrow;
+  } else if (free < 0) {
+    // A column taller than its box: the flexible children give way (a list inside one then
+    // scrolls), the others keep their height.
+    float flexible = 0;
+    for (std::size_t i = 0; i < heights.size(); ++i)
+      if (grows[i] > 0) flexible += heights[i];
+    if (flexible > 0) {
+      const float cut = std::min(-free, flexible);
+      for (std::size_t i = 0; i < heights.size(); ++i)
+        if (grows[i] > 0) heights[i] -= cut * heights[i] / flexible;
+    }
+  }
   return heights;
 }
 
@@ -296,7 +364,7 @@ float LayoutEngine::stackHeight(Node& n, float innerWidth) {
 float LayoutEngine::heightAt(Node& n, float width) {
   if (n.style.height.fixed()) return n.style.height.points;
   if (n.heightCacheWidth == width) return n.heightCache;
-  const Insets pad = paddingOf(n);
+  const Insets pad = paddingOf(n, width);
   const float inner = std::max(0.0f, width - pad.horizontal() - checkRoom(n));
   float content = 0;
   switch (n.widget->kind()) {
@@ -357,7 +425,7 @@ void LayoutEngine::arrangeLabel(Node& n, Rect inner, std::optional<Align> inheri
 void LayoutEngine::arrange(Node& n, Rect box, Rect clip, std::optional<Align> inheritedAlign) {
   n.box = box;
   n.clip = clip.intersect(box);
-  const Insets pad = paddingOf(n);
+  const Insets pad = paddingOf(n, box.w);
   Rect inner = box.inset(pad);
   arrangeLabel(n, inner, inheritedAlign);
   if (n.widget->kind() == WidgetKind::Toggle && isLone(*n.widget)) {
@@ -376,9 +444,11 @@ void LayoutEngine::arrange(Node& n, Rect box, Rect clip, std::optional<Align> in
 
 void LayoutEngine::arrangeChildren(Node& n, Rect inner, Rect clip) {
   if (n.children.empty()) return;
-  const Align cross = n.style.align.value_or(centresContent(n) ? Align::Center : Align::Start);
-  const std::optional<Align> passed =
-      n.style.align ? n.style.align : (centresContent(n) ? std::optional(Align::Center) : std::nullopt);
+  // Children line up at the start unless the layout says otherwise: a button holding a card of
+  // rows is a card, not a label. A button's row of icon and label sits in its middle, though.
+  const Align cross = n.style.align.value_or(
+      centresContent(n) && n.style.layout == Arrange::Horizontal ? Align::Center : Align::Start);
+  const std::optional<Align> passed = n.style.align;
 
   if (n.widget->kind() == WidgetKind::Paged) {
     const auto& paged = static_cast<const PagedView&>(*n.widget);

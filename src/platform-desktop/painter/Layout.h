@@ -64,6 +64,7 @@ struct Node {
 
   // The text a text, button, toggle or input shows, broken into lines for its box.
   std::string_view label;
+  float labelWidth = -1;  // a button's own label on one line
   std::vector<TextMeasurer::Line> lines;
   Align textAlign = Align::Start;
   Rect textArea;  // where the lines go, inside the padding (and beside a toggle's check box)
@@ -77,6 +78,7 @@ struct Node {
 
   // Measurement caches for one frame.
   float naturalWidthCache = -1;
+  float minimumWidthCache = -1;
   float heightCacheWidth = -1;
   float heightCache = 0;
 };
@@ -131,6 +133,7 @@ class LayoutEngine {
  private:
   Node build(Widget& widget, std::vector<Widget*>& lifted);
   float naturalWidth(Node& n);
+  float minimumWidth(Node& n);
   float heightAt(Node& n, float width);
   float stackHeight(Node& n, float innerWidth);
   std::vector<float> rowWidths(Node& n, float innerWidth, bool allowShrink);

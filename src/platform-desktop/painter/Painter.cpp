@@ -41,6 +41,18 @@ bool isDefaultTint(const Color& c) {
   return c == colors::white;
 }
 
+// The colour a translucent fill makes over what is behind it.
+Color over(const Color& behind, const Color& fill) {
+  const float a = std::clamp(fill.a, 0.0f, 1.0f);
+  return {behind.r + (fill.r - behind.r) * a, behind.g + (fill.g - behind.g) * a,
+          behind.b + (fill.b - behind.b) * a, 1};
+}
+
+// A text left at the default white stays readable on a light card: the painter darkens it there.
+Color readable(const Color& color, const Color& behind) {
+  return isDefaultTint(color) ? labelOn(behind) : color;
+}
+
 bool interactiveKind(WidgetKind kind) {
   return kind == WidgetKind::Button || kind == WidgetKind::Toggle || kind == WidgetKind::Input;
 }
@@ -331,7 +343,7 @@ void Painter::animate(double dt) {
 }
 
 void Painter::drawLayer(const Layer& layer, bool interactive) {
-  draw(layer.root, interactive, 1);
+  draw(layer.root, interactive, 1, frame_.background);
 }
 
 void Painter::drawBox(const Node& n, Color fill, bool hasFill, float alpha) {
@@ -390,17 +402,18 @@ void Painter::drawProgress(const Node& n, float alpha) {
   if (n.style.border) list_->AddRect(min, max, rgba(*n.style.border, alpha), radius);
 }
 
-void Painter::drawToggle(const Node& n, float alpha) {
+void Painter::drawToggle(const Node& n, float alpha, Color behind) {
   const auto& toggle = static_cast<const Toggle&>(*n.widget);
   const Color on = isDefaultTint(toggle.color()) ? palette::accent : toggle.color();
   if (toggle.group()) {
     // A member of an exclusive group reads as a tab: the chosen one filled.
     const Color fill = toggle.isOn() ? on : n.style.background.value_or(colors::clear);
     drawBox(n, fill, true, alpha);
-    drawLines(n, labelOn(toggle.isOn() ? fill : frame_.background), alpha * (toggle.isOn() ? 1 : 0.7f));
+    drawLines(n, labelOn(over(behind, fill)), alpha * (toggle.isOn() ? 1 : 0.7f));
     return;
   }
   drawBox(n, n.style.background.value_or(colors::clear), n.style.background.has_value(), alpha);
+  if (n.style.background) behind = over(behind, *n.style.background);
   const float size = metrics::checkBox;
   const float x = n.textArea.x - metrics::checkBox - metrics::checkGap;
   const float y = n.box.y + (n.box.h - size) / 2;
@@ -412,23 +425,27 @@ void Painter::drawToggle(const Node& n, float alpha) {
                            ImVec2((x + size * 0.77f) * scale_, (y + size * 0.31f) * scale_)};
     list_->AddPolyline(mark, 3, rgba(labelOn(on), alpha), 0, 2.6f * scale_);
   } else {
-    list_->AddRect(min, max, rgba(Color{1, 1, 1, 0.6f}, alpha), 6 * scale_, 0, 2 * scale_);
+    list_->AddRect(min, max, rgba(withAlpha(labelOn(behind), 0.6f), alpha), 6 * scale_, 0, 2 * scale_);
   }
-  drawLines(n, toggle.color() == colors::white ? colors::white : toggle.color(), alpha);
+  drawLines(n, readable(toggle.color(), behind), alpha);
 }
 
-void Painter::drawInput(const Node& n, bool interactive, float alpha) {
+void Painter::drawInput(const Node& n, bool interactive, float alpha, Color behind) {
   auto& input = static_cast<InputField&>(*n.widget);
   const bool canType = interactive && input.available() && !n.clip.empty();
-  drawBox(n, n.style.background.value_or(Color{1, 1, 1, 0.07f}), true, alpha);
+  const bool light = luminance(behind) > 0.62f;
+  const Color fill = n.style.background.value_or(light ? Color{0, 0, 0, 0.04f} : Color{1, 1, 1, 0.07f});
+  drawBox(n, fill, true, alpha);
+  const Color textColor = readable(input.color(), over(behind, fill));
   const ImVec2 min(n.box.x * scale_, n.box.y * scale_);
   const ImVec2 max(n.box.right() * scale_, n.box.bottom() * scale_);
   const float radius = n.style.radius * scale_;
   if (!n.style.border)
-    list_->AddRect(min, max, rgba(Color{1, 1, 1, 0.18f}, alpha), radius, 0, std::max(1.0f, scale_));
+    list_->AddRect(min, max, rgba(withAlpha(labelOn(behind), 0.18f), alpha), radius, 0,
+                   std::max(1.0f, scale_));
 
   if (!canType) {
-    drawLines(n, input.text().empty() ? withAlpha(input.color(), 0.45f) : input.color(), alpha);
+    drawLines(n, input.text().empty() ? withAlpha(textColor, 0.45f) : textColor, alpha);
     return;
   }
 
@@ -445,8 +462,8 @@ void Painter::drawInput(const Node& n, bool interactive, float alpha) {
   ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
   ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(0, 0, 0, 0));
   ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(0, 0, 0, 0));
-  ImGui::PushStyleColor(ImGuiCol_Text, rgba(input.color(), alpha));
-  ImGui::PushStyleColor(ImGuiCol_TextDisabled, rgba(withAlpha(input.color(), 0.45f), alpha));
+  ImGui::PushStyleColor(ImGuiCol_Text, rgba(textColor, alpha));
+  ImGui::PushStyleColor(ImGuiCol_TextDisabled, rgba(withAlpha(textColor, 0.45f), alpha));
   ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, rgba(withAlpha(palette::accent, 0.45f)));
   ImGui::SetNextItemWidth(n.textArea.w * scale_);
   std::string text = input.text();
@@ -469,14 +486,14 @@ void Painter::drawInput(const Node& n, bool interactive, float alpha) {
   if (ended) later(&input, [&input] { input.on_end_edit.emit(input.text()); });
 }
 
-void Painter::drawScrollBar(const Node& n) {
+void Painter::drawScrollBar(const Node& n, Color behind) {
   if (n.scrollRange <= 0) return;
   const bool horizontal = n.style.layout == Arrange::Horizontal;
   const float view = horizontal ? n.box.w : n.box.h;
   const float content = view + n.scrollRange;
   const float length = std::max(24.0f, view * view / content);
   const float at = (view - length) * (n.scrollOffset / n.scrollRange);
-  const ImU32 col = rgba(Color{1, 1, 1, 0.28f});
+  const ImU32 col = rgba(withAlpha(labelOn(behind), 0.28f));
   if (horizontal) {
     const float y = n.box.bottom() - 5;
     list_->AddRectFilled(ImVec2((n.box.x + at) * scale_, y * scale_),
@@ -516,33 +533,35 @@ void Painter::drawPressFeedback(const Node& n, bool interactive) {
                        n.style.radius * scale_);
 }
 
-void Painter::draw(const Node& n, bool interactive, float alpha) {
+void Painter::draw(const Node& n, bool interactive, float alpha, Color behind) {
   if (n.clip.empty()) return;
   if (interactiveKind(n.widget->kind()) && !n.widget->available()) alpha *= kUnavailableAlpha;
   ImGui::PushClipRect(ImVec2(n.clip.x * scale_, n.clip.y * scale_),
                       ImVec2(n.clip.right() * scale_, n.clip.bottom() * scale_), true);
   const Widget& w = *n.widget;
+  Color inside = n.style.background ? over(behind, *n.style.background) : behind;
   switch (w.kind()) {
     case WidgetKind::Button: {
       // A button the layout gives no colour gets the accent, so it reads as a button.
       const Color fill = times(n.style.background.value_or(palette::accent), w.color());
       drawBox(n, fill, true, alpha);
-      drawLines(n, labelOn(fill), alpha);
+      inside = over(behind, fill);
+      drawLines(n, labelOn(inside), alpha);
       break;
     }
     case WidgetKind::Text:
       drawBox(n, n.style.background.value_or(colors::clear), n.style.background.has_value(), alpha);
-      drawLines(n, w.color(), alpha);
+      drawLines(n, readable(w.color(), inside), alpha);
       break;
     case WidgetKind::Image:
       drawBox(n, n.style.background.value_or(colors::clear), n.style.background.has_value(), alpha);
       drawImage(n, alpha);
       break;
     case WidgetKind::Toggle:
-      drawToggle(n, alpha);
+      drawToggle(n, alpha, behind);
       break;
     case WidgetKind::Input:
-      drawInput(n, interactive, alpha);
+      drawInput(n, interactive, alpha, behind);
       break;
     case WidgetKind::Progress:
       drawProgress(n, alpha);
@@ -553,8 +572,8 @@ void Painter::draw(const Node& n, bool interactive, float alpha) {
       drawBox(n, n.style.background.value_or(colors::clear), n.style.background.has_value(), alpha);
       break;
   }
-  for (const auto& child : n.children) draw(child, interactive, alpha);
-  if (w.kind() == WidgetKind::Scroll) drawScrollBar(n);
+  for (const auto& child : n.children) draw(child, interactive, alpha, inside);
+  if (w.kind() == WidgetKind::Scroll) drawScrollBar(n, inside);
   if (w.kind() == WidgetKind::Paged) drawPageDots(n);
   drawPressFeedback(n, interactive);
   ImGui::PopClipRect();

@@ -82,14 +82,15 @@ class Painter {
   bool alive(const Widget* widget) const;
 
   void drawLayer(const Layer& layer, bool interactive);
-  void draw(const Node& n, bool interactive, float alpha);
+  // `behind` is the colour the node is drawn on, so the painter's own colours stay readable.
+  void draw(const Node& n, bool interactive, float alpha, Color behind);
   void drawBox(const Node& n, Color fill, bool hasFill, float alpha);
   void drawLines(const Node& n, Color color, float alpha);
   void drawImage(const Node& n, float alpha);
   void drawProgress(const Node& n, float alpha);
-  void drawToggle(const Node& n, float alpha);
-  void drawInput(const Node& n, bool interactive, float alpha);
-  void drawScrollBar(const Node& n);
+  void drawToggle(const Node& n, float alpha, Color behind);
+  void drawInput(const Node& n, bool interactive, float alpha, Color behind);
+  void drawScrollBar(const Node& n, Color behind);
   void drawPageDots(const Node& n);
   void drawPressFeedback(const Node& n, bool interactive);
 

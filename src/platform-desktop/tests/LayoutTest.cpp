@@ -187,6 +187,39 @@ TEST_F(LayoutTest, TextsTooWideForARowShrinkAndWrap) {
   EXPECT_FLOAT_EQ(nodeIn(frame, "Row").box.h, 75);
 }
 
+TEST_F(LayoutTest, RowsShrinkAboveTheLongestWordFirst) {
+  auto* row = add(root, "Row", {{"layout", "horizontal"}, {"spacing", 10}});
+  add<Text>(*row, "Hint", {{"fontSize", 20}})->setText("one two three four");  // 180 wide, words of 50
+  add<Button>(*row, "Settings", {{"fontSize", 20}})->setText("Settings");      // 80 + padding
+  const auto frame = run(200, 500);
+  const Node& hint = nodeIn(frame, "Hint");
+  const Node& settings = nodeIn(frame, "Settings");
+  EXPECT_EQ(settings.lines.size(), 1u) << "the button's word stays whole";
+  EXPECT_GE(settings.textArea.w, 80);
+  EXPECT_FLOAT_EQ(hint.box.w + settings.box.w + 10, 200);
+  EXPECT_GE(hint.box.w, 50);
+  EXPECT_GT(hint.lines.size(), 1u);
+}
+
+TEST_F(LayoutTest, NarrowButtonsGiveUpPaddingBeforeBreakingTheirLabel) {
+  auto* button = add<Button>(root, "Menu", {{"width", 60}, {"height", 36}, {"fontSize", 20}});
+  button->setText("Menu");  // 40 wide
+  const auto frame = run(300, 500);
+  const Node& n = nodeIn(frame, "Menu");
+  EXPECT_EQ(n.lines.size(), 1u);
+  EXPECT_FLOAT_EQ(n.textArea.x, 10);
+}
+
+TEST_F(LayoutTest, AColumnTooTallShrinksItsFlexibleChildren) {
+  add(root, "Top", {{"height", 100}});
+  auto* body = add(root, "Body", {{"grow", 1}});
+  for (int i = 0; i < 10; ++i) add(*body, "Row" + std::to_string(i), {{"height", 100}});
+  add(root, "Nav", {{"height", 60}});
+  const auto frame = run(300, 600);
+  EXPECT_FLOAT_EQ(nodeIn(frame, "Body").box.h, 440);
+  EXPECT_FLOAT_EQ(nodeIn(frame, "Nav").box.y, 540);
+}
+
 TEST_F(LayoutTest, AlignPlacesChildrenAcrossTheStackAndTextsFollowIt) {
   auto* column = add(root, "Column", {{"align", "center"}});
   add(*column, "Badge", {{"width", 100}, {"height", 20}});

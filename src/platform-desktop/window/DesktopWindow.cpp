@@ -74,7 +74,7 @@ void DesktopWindow::release() {
   if (window_) SDL_DestroyWindow(window_);
   renderer_ = nullptr;
   window_ = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_Quit();
 }
 
 std::string DesktopWindow::rendererName() const {
