@@ -60,10 +60,6 @@ Insets paddingOf(const Node& n, float outerWidth = -1) {
       return {0, metrics::inputPadding, 0, metrics::inputPadding};
     case WidgetKind::Toggle:
       return isLone(*n.widget) ? Insets{} : Insets{0, 14, 0, 14};
-    case WidgetKind::Panel:
-      return n.style.window ? Insets{metrics::windowPadding, metrics::windowPadding, metrics::windowPadding,
-                                     metrics::windowPadding}
-                            : Insets{};
     default:
       return {};
   }

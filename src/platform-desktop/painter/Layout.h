@@ -49,7 +49,6 @@ inline constexpr float progressHeight = 12;
 inline constexpr float progressWidth = 120;
 inline constexpr float windowMargin = 24;
 inline constexpr float windowMaxWidth = 500;
-inline constexpr float windowPadding = 20;
 inline constexpr float windowRadius = 16;
 inline constexpr float pageDotsHeight = 20;
 }  // namespace metrics

@@ -295,7 +295,7 @@ TEST_F(LayoutTest, WindowsAndScreensAreLayersAboveTheScreen) {
   EXPECT_EQ(frame.layers[1].root.box, frame.area);
   const Rect w = frame.layers[2].root.box;
   EXPECT_FLOAT_EQ(w.w, 540 - 2 * metrics::windowMargin);
-  EXPECT_FLOAT_EQ(w.h, 25 + 2 * metrics::windowPadding);
+  EXPECT_FLOAT_EQ(w.h, 25);
   EXPECT_FLOAT_EQ(w.x, (540 - w.w) / 2);
   EXPECT_FLOAT_EQ(w.y, (960 - w.h) / 2);
   EXPECT_TRUE(frame.layers[2].root.style.background.has_value());
