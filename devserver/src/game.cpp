@@ -117,6 +117,17 @@ std::vector<RankedEntry> contestRanking(Connection& conn, int64_t contestId) {
   std::vector<RankedEntry> out;
   {
     Stmt s = conn.query(
+        "SELECT e.id, e.player_id, e.team_id, t.team_no, r.points, e.win_amount FROM contest_standings r "
+        "JOIN contest_entries e ON e.id = r.entry_id JOIN fantasy_teams t ON t.id = e.team_id "
+        "WHERE r.contest_id = ? ORDER BY r.rank",
+        contestId);
+    while (s.step())
+      out.push_back(
+          RankedEntry{s.integer(0), s.integer(1), s.integer(2), s.integer(3), s.integer(4), s.integer(5)});
+  }
+  if (!out.empty()) return out;
+  {
+    Stmt s = conn.query(
         "SELECT e.id, e.player_id, e.team_id, t.team_no, e.win_amount FROM contest_entries e "
         "JOIN fantasy_teams t ON t.id = e.team_id WHERE e.contest_id = ? ORDER BY e.id",
         contestId);
@@ -163,8 +174,10 @@ void settleFixture(Connection& conn, int64_t fixtureId, int64_t now, uint64_t se
     std::vector<RankedEntry> ranking = contestRanking(conn, contestId);
     for (std::size_t i = 0; i < ranking.size(); ++i) {
       const RankedEntry& e = ranking[i];
-      int64_t prize =
-          prizeForRank(conn, "contest_prizes", "contest_id", contestId, static_cast<int64_t>(i + 1));
+      int64_t rank = static_cast<int64_t>(i + 1);
+      conn.run("INSERT INTO contest_standings (entry_id, contest_id, rank, points) VALUES (?, ?, ?, ?)",
+               e.entryId, contestId, rank, e.points);
+      int64_t prize = prizeForRank(conn, "contest_prizes", "contest_id", contestId, rank);
       std::string reference = "entry:" + std::to_string(e.entryId);
       credit(conn, e.playerId, prize, Balance::Winnings, "contest_prize", reference, now);
       conn.run("UPDATE contest_entries SET win_amount = ? WHERE id = ?", prize, e.entryId);

@@ -115,43 +115,33 @@ TeamRef createTeam(Connection& conn, int64_t playerId, int64_t fixtureId, const 
                       .value_or(0);
   if (count >= kMaxTeamsPerFixture) throw Refused("Maximum 20 Teams Allowed");
   validatePicks(conn, fixtureId, picks);
-  // Team identifiers start above any team number, so a text naming one cannot be read as the other.
-  int64_t id = std::max<int64_t>(1001, conn.integer("SELECT MAX(id) + 1 FROM fantasy_teams").value_or(1001));
-  conn.run(
-      "INSERT INTO fantasy_teams (id, player_id, fixture_id, team_no, created_at) VALUES (?, ?, ?, ?, ?)", id,
-      playerId, fixtureId, count + 1, now);
-  writePicks(conn, id, picks);
-  return TeamRef{id, count + 1};
+  // Teams are never removed, so the next number follows the count without a gap.
+  conn.run("INSERT INTO fantasy_teams (player_id, fixture_id, team_no, created_at) VALUES (?, ?, ?, ?)",
+           playerId, fixtureId, count + 1, now);
+  TeamRef team{conn.lastInsertId(), count + 1};
+  writePicks(conn, team.row, picks);
+  return team;
 }
 
-void updateTeam(Connection& conn, int64_t playerId, int64_t fixtureId, int64_t teamId,
-                const std::vector<TeamPick>& picks) {
+TeamRef updateTeam(Connection& conn, int64_t playerId, int64_t fixtureId, const std::string& teamText,
+                   const std::vector<TeamPick>& picks) {
   if (fixtureState(conn, fixtureId) != "upcoming") throw Refused("Match Already Started");
-  if (!conn.integer("SELECT id FROM fantasy_teams WHERE id = ? AND player_id = ? AND fixture_id = ?", teamId,
-                    playerId, fixtureId))
-    throw Refused("Team Not Found");
+  auto team = resolveTeam(conn, playerId, fixtureId, teamText);
+  if (!team) throw Refused("Team Not Found");
   validatePicks(conn, fixtureId, picks);
-  writePicks(conn, teamId, picks);
+  writePicks(conn, team->row, picks);
+  return *team;
 }
 
 std::optional<TeamRef> resolveTeam(Connection& conn, int64_t playerId, int64_t fixtureId,
                                    const std::string& text) {
-  std::string t = trim(text);
-  std::size_t digits = 0;
-  while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9') ++digits;
-  auto number = parseWhole(t.substr(0, digits));
-  if (!number) return std::nullopt;
-  Stmt s =
-      *number <= kMaxTeamsPerFixture
-          ? conn.query(
-                "SELECT id, team_no FROM fantasy_teams WHERE player_id = ? AND fixture_id = ? AND team_no = "
-                "?",
-                playerId, fixtureId, *number)
-          : conn.query(
-                "SELECT id, team_no FROM fantasy_teams WHERE player_id = ? AND fixture_id = ? AND id = ?",
-                playerId, fixtureId, *number);
-  if (!s.step()) return std::nullopt;
-  return TeamRef{s.integer(0), s.integer(1)};
+  auto number = parseWhole(text);
+  if (!number || *number < 1 || *number > kMaxTeamsPerFixture) return std::nullopt;
+  auto row =
+      conn.integer("SELECT id FROM fantasy_teams WHERE player_id = ? AND fixture_id = ? AND team_no = ?",
+                   playerId, fixtureId, *number);
+  if (!row) return std::nullopt;
+  return TeamRef{*row, *number};
 }
 
 int64_t joinContest(Connection& conn, int64_t playerId, int64_t fixtureId, int64_t contestId,
@@ -165,7 +155,7 @@ int64_t joinContest(Connection& conn, int64_t playerId, int64_t fixtureId, int64
   auto team = resolveTeam(conn, playerId, fixtureId, teamText);
   if (!team) throw Refused("Team Not Found");
   if (conn.integer("SELECT id FROM contest_entries WHERE contest_id = ? AND team_id = ?", contestId,
-                   team->id))
+                   team->row))
     throw Refused("Team Already Joined");
   if (conn.integer("SELECT COUNT(*) FROM contest_entries WHERE contest_id = ?", contestId).value_or(0) >=
       spots)
@@ -176,7 +166,7 @@ int64_t joinContest(Connection& conn, int64_t playerId, int64_t fixtureId, int64
     throw Refused("Team Limit Reached");
   conn.run(
       "INSERT INTO contest_entries (contest_id, team_id, player_id, fee, created_at) VALUES (?, ?, ?, ?, ?)",
-      contestId, team->id, playerId, fee, now);
+      contestId, team->row, playerId, fee, now);
   int64_t entryId = conn.lastInsertId();
   std::string reference = "entry:" + std::to_string(entryId);
   if (!chargeFee(conn, playerId, fee, "contest_entry", reference, now)) throw Refused("Insufficient Balance");
@@ -184,7 +174,7 @@ int64_t joinContest(Connection& conn, int64_t playerId, int64_t fixtureId, int64
       "INSERT INTO game_history (player_id, played_at, bid_amount, status, game, seat_limit, game_name, "
       "oppo1, oppo2, "
       "reference) VALUES (?, ?, ?, 'joined', 'fantasy', ?, 'Fantasy Cricket', ?, ?, ?)",
-      playerId, now, fee, spots, std::to_string(fixtureId), std::to_string(team->teamNo), reference);
+      playerId, now, fee, spots, std::to_string(fixtureId), std::to_string(team->number), reference);
   return entryId;
 }
 

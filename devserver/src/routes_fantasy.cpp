@@ -73,13 +73,15 @@ Json slotJson(Connection& conn, const Context& ctx, int64_t fixtureId, int64_t c
               {"team", s.text(3)}};
 }
 
-// A saved team as the client reads it: the eleven slots are JSON held as text.
+// A saved team as the client reads it: the eleven slots are JSON held as text. The team's number
+// is its identifier too, so the ground view (which asks by number) and the builder's pre-selection
+// (which asks by "id") find the same team.
 Json teamJson(Connection& conn, const Context& ctx, int64_t teamId) {
   Stmt t = conn.query("SELECT player_id, fixture_id, team_no FROM fantasy_teams WHERE id = ?", teamId);
   t.step();
   int64_t fixtureId = t.integer(1);
   Json team;
-  team["id"] = std::to_string(teamId);
+  team["id"] = std::to_string(t.integer(2));
   team["team_no"] = std::to_string(t.integer(2));
   team["user_id"] = std::to_string(t.integer(0));
   team["match_id"] = std::to_string(fixtureId);
@@ -148,22 +150,15 @@ void saveTeam(Context& ctx, const httplib::Request& req, httplib::Response& res,
   try {
     std::vector<TeamPick> picks = picksFrom(body);
     Transaction tx(ctx.db, *conn);
-    if (update) {
-      auto team = parseWhole(jsonText(body.value("team_id", Json())));
-      if (!team) throw Refused("Team Not Found");
-      updateTeam(*conn, *player, *fixture, *team, picks);
-      tx.commit();
-      sendJson(res, Json{{"status", true},
-                         {"message", "Team Updated Successfully"},
-                         {"team_id", std::to_string(*team)}});
-    } else {
-      TeamRef ref = createTeam(*conn, *player, *fixture, picks, ctx.now());
-      tx.commit();
-      sendJson(res, Json{{"status", true},
-                         {"message", "Team Created Successfully"},
-                         {"team_id", std::to_string(ref.id)},
-                         {"team_no", std::to_string(ref.teamNo)}});
-    }
+    // An update names the team by the "id" the team list gave, among the sender's own teams only.
+    TeamRef team = update
+                       ? updateTeam(*conn, *player, *fixture, jsonText(body.value("team_id", Json())), picks)
+                       : createTeam(*conn, *player, *fixture, picks, ctx.now());
+    tx.commit();
+    sendJson(res, Json{{"status", true},
+                       {"message", update ? "Team Updated Successfully" : "Team Created Successfully"},
+                       {"team_id", std::to_string(team.number)},
+                       {"team_no", std::to_string(team.number)}});
   } catch (const Refused& refusal) {
     refuse(res, refusal.what());
   }
@@ -261,7 +256,7 @@ void addFantasyRoutes(httplib::Server& server, Context& ctx) {
     std::optional<TeamRef> team;
     if (player && fixture) team = resolveTeam(*conn, *player, *fixture, field(req, "team_id"));
     if (!team) return sendJson(res, Json{{"message", "Team Not Found"}, {"data", Json::object()}}, 404);
-    sendJson(res, Json{{"message", "Team Fetched Successfully"}, {"data", teamJson(*conn, ctx, team->id)}});
+    sendJson(res, Json{{"message", "Team Fetched Successfully"}, {"data", teamJson(*conn, ctx, team->row)}});
   });
 
   server.Post("/api/fantasyteam/create", [&ctx](const httplib::Request& req, httplib::Response& res) {
@@ -294,7 +289,7 @@ void addFantasyRoutes(httplib::Server& server, Context& ctx) {
                             {"joined_players", std::to_string(s.integer(7))},
                             {"total_players", std::to_string(s.integer(3))},
                             {"teams_allowed", std::to_string(s.integer(4))},
-                            {"firstprize", s.isNull(6) ? "" : std::to_string(s.integer(6))},
+                            {"firstprize", s.isNull(6) ? "null" : std::to_string(s.integer(6))},
                             {"is_joined", std::to_string(s.integer(8))}});
     }
     sendJson(res, Json{{"message", "Contest Fetched Successfully"}, {"contestlist", rows}});

@@ -142,6 +142,16 @@ CREATE TABLE IF NOT EXISTS contest_entries (
 );
 CREATE INDEX IF NOT EXISTS entries_player ON contest_entries(player_id, contest_id);
 
+-- The final ranking of a settled contest: what the prizes were paid on, and what its leaderboard
+-- shows from then on. Before settlement the leaderboard ranks by the current points.
+CREATE TABLE IF NOT EXISTS contest_standings (
+  entry_id INTEGER PRIMARY KEY REFERENCES contest_entries(id),
+  contest_id INTEGER NOT NULL REFERENCES contests(id),
+  rank INTEGER NOT NULL,
+  points INTEGER NOT NULL,
+  UNIQUE (contest_id, rank)
+);
+
 CREATE TABLE IF NOT EXISTS leagues (
   id INTEGER PRIMARY KEY,
   game INTEGER NOT NULL,

@@ -20,7 +20,7 @@ const char* simulateUsage() {
          "  status                              fixtures, leagues and what waits for a decision\n"
          "  start-fixture ID                    an upcoming fixture goes live (toss, entries close)\n"
          "  score-fixture ID [--rounds N]       N scoring rounds (default 1) of a live fixture\n"
-         "  settle-fixture ID                   finish, rank every contest, pay the prizes\n"
+         "  settle-fixture ID                   finish, rank every contest's teams, pay the prizes\n"
          "  add-fixture T1 T2 --in HOURS        a new upcoming fixture, e.g. add-fixture MUM DEL --in 30\n"
          "  start-league ID                     an upcoming league goes ongoing\n"
          "  play-league ID [--player P] [--points N]  one match for every member with chances left\n"
@@ -193,8 +193,15 @@ int runSimulate(const std::vector<std::string>& raw, std::ostream& out, std::ost
     } else if (command == "settle-fixture") {
       int64_t id = whole(arg(a, 1, "fixture"), "fixture");
       settleFixture(*conn, id, now, seed);
+      int64_t ranked =
+          conn->integer(
+                  "SELECT COUNT(*) FROM contest_standings r JOIN contests c ON c.id = r.contest_id "
+                  "WHERE c.fixture_id = ?",
+                  id)
+              .value_or(0);
       out << "fixture " << id
-          << " settled: " << conn->text("SELECT note FROM fixtures WHERE id = ?", id).value_or("") << "\n";
+          << " settled: " << conn->text("SELECT note FROM fixtures WHERE id = ?", id).value_or("") << "; "
+          << ranked << " entries ranked on the contest leaderboards\n";
     } else if (command == "add-fixture") {
       int64_t hours = optionalWhole(a, "in").value_or(24);
       if (hours <= 0) throw std::invalid_argument("--in must be positive");

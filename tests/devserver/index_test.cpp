@@ -403,19 +403,5 @@ TEST(SeededNumbersTest, TheDocumentedNumbersWalkEverySignInPath) {
             "Already Requested");
 }
 
-// The contest leaderboard opens a team on the ground by its label, "team (player)".
-TEST(SeededNumbersTest, ALeaderboardRowsLabelNamesThatPlayersTeam) {
-  Harness h("label");
-  auto row = h.post("api/fantasy/leaderboard", {{"contest_id", "13"}, {"playerid", "101"}})
-                 .json["leagueleaderboard"][3];
-  std::string label = row["team_id"].get<std::string>() + " (" + row["player_id"].get<std::string>() + ")";
-  Reply team = h.post("api/fantasyteam/teambyid",
-                      {{"team_id", label}, {"match_id", "4"}, {"player_id", row["player_id"]}});
-  ASSERT_EQ(team.status, 200) << team.body;
-  EXPECT_EQ(team.json["data"]["team_no"], row["team_id"]);
-  EXPECT_EQ(team.json["data"]["user_id"], row["player_id"]);
-  EXPECT_EQ(team.json["data"]["points"], row["fantasy_points"]);
-}
-
 }  // namespace
 }  // namespace devserver::testing

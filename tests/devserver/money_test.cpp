@@ -189,19 +189,19 @@ TEST_F(MoneyTest, TeamSavesFollowTheRulesAndOnlyTheSendersTeams) {
   EXPECT_EQ(extra.status, 400);
   EXPECT_EQ(extra.json["message"], "Maximum 20 Teams Allowed");
 
-  // Updates change the sender's own team only.
-  std::string teamId =
-      h.post("api/fantasyteam/getmyteam", {{"match_id", "1"}, {"user_id", p}}).json["data"][0]["id"];
+  // Updates change the sender's own team only: Aarav's team of the same number stays as it was.
+  auto teamsOf = [&](const std::string& player) {
+    return h.post("api/fantasyteam/getmyteam", {{"match_id", "1"}, {"user_id", player}}).json["data"];
+  };
+  nlohmann::json aarav = teamsOf("101");
+  std::string teamId = teamsOf(p)[0]["id"];
   nlohmann::json update = teamBody(h, p, "1", 5, 6);
   update["team_id"] = teamId;
   EXPECT_EQ(h.postJson("api/fantasyteam/update", update).status, 200);
   std::string other = newPlayer("9303000002", 0);
   update["user_id"] = other;
   EXPECT_EQ(h.postJson("api/fantasyteam/update", update).json["message"], "Team Not Found");
-  update["user_id"] = p;
-  update["team_id"] =
-      h.post("api/fantasyteam/getmyteam", {{"match_id", "1"}, {"user_id", "101"}}).json["data"][0]["id"];
-  EXPECT_EQ(h.postJson("api/fantasyteam/update", update).json["message"], "Team Not Found");
+  EXPECT_EQ(teamsOf("101"), aarav);
   // Entries close when the fixture starts.
   admin({"start-fixture", "1"});
   update["team_id"] = teamId;

@@ -26,7 +26,8 @@ std::string scoreText(int64_t runs, int64_t wickets, int64_t balls);
 void startFixture(Connection& conn, int64_t fixtureId, int64_t now, uint64_t seed);
 // One scoring round: runs and wickets move on and every cricketer in the line-up earns points.
 void scoreFixture(Connection& conn, int64_t fixtureId, uint64_t seed);
-// Plays out what is left, ranks every contest of the fixture and pays the prizes into winnings.
+// Plays out what is left, ranks every contest of the fixture, keeps the standings and pays the
+// prizes into winnings.
 void settleFixture(Connection& conn, int64_t fixtureId, int64_t now, uint64_t seed);
 
 // Fantasy points of a saved team, in tenths: captain counts double, vice-captain one and a half.
@@ -35,12 +36,13 @@ int64_t teamPoints(Connection& conn, int64_t teamId);
 struct RankedEntry {
   int64_t entryId;
   int64_t playerId;
-  int64_t teamId;
-  int64_t teamNo;
+  int64_t teamId;  // the team's row
+  int64_t teamNo;  // the team's number among its player's teams of the fixture
   int64_t points;  // tenths
   int64_t winAmount;
 };
-// Entries of a contest by points, earlier entries first among equals.
+// Entries of a contest in rank order: once the contest is settled, its standings as they were
+// paid; before, by the current points, earlier entries first among equals.
 std::vector<RankedEntry> contestRanking(Connection& conn, int64_t contestId);
 
 // The prize of a rank from a prize table ("contest_prizes" or "league_prizes").

@@ -35,18 +35,21 @@ struct TeamPick {
   bool viceCaptain;
 };
 
+// A saved team. Each player's teams of a fixture are numbered from 1 in the order they were made,
+// and that number is the team's identifier in every reply and request ("id", "team_no",
+// "team_id"); the row key stays inside the server.
 struct TeamRef {
-  int64_t id;
-  int64_t teamNo;
+  int64_t row;
+  int64_t number;
 };
 
 TeamRef createTeam(Connection& conn, int64_t playerId, int64_t fixtureId, const std::vector<TeamPick>& picks,
                    int64_t now);
-void updateTeam(Connection& conn, int64_t playerId, int64_t fixtureId, int64_t teamId,
-                const std::vector<TeamPick>& picks);
+// Replaces the players of the sender's own team with this number; returns it.
+TeamRef updateTeam(Connection& conn, int64_t playerId, int64_t fixtureId, const std::string& teamText,
+                   const std::vector<TeamPick>& picks);
 
-// A team of the player in the fixture, named by its number (1 to 20) or by its identifier; a
-// text such as "3 (101)" names team 3.
+// The player's team in the fixture named by the bare team number; any other text names no team.
 std::optional<TeamRef> resolveTeam(Connection& conn, int64_t playerId, int64_t fixtureId,
                                    const std::string& text);
 
