@@ -259,7 +259,8 @@ std::vector<float> LayoutEngine::rowWidths(Node& n, float innerWidth, bool allow
     used += widths[i];
     totalGrow += effectiveGrow(c, c.style.width.fill());
   }
-  const float free = innerWidth - used;
+  float free = innerWidth - used;
+  if (free < 0 && free > -0.05f) free = 0;  // rounding, not a row too wide
   if (free < 0 && allowShrink) {
     // What does not fit gives way in proportion to the room it has above its longest word; only
     // when that is not enough do words break.

@@ -202,8 +202,9 @@ void Painter::handlePointer(double dt) {
   if (!hasPointer) return;
   const float mx = pointerX_, my = pointerY_;
 
-  // A press on a text input belongs to the input: it places the caret and selects.
-  const bool onInput = GImGui->HoveredIdPreviousFrame != 0 || ImGui::IsAnyItemActive();
+  // A press on a text input belongs to the input: it places the caret and selects. (A press
+  // elsewhere while an input is being edited ends the edit and is a tap like any other.)
+  const bool onInput = GImGui->HoveredIdPreviousFrame != 0;
   if (io.MouseClicked[0] && !onInput) {
     press_ = {};
     press_.active = true;

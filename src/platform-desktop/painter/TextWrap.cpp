@@ -41,8 +41,13 @@ char32_t nextCodePoint(std::string_view text, std::size_t& at) {
 
 namespace {
 
+// Widths are sums of floats: a line measured to fit exactly must still fit when its box was worked
+// out from the same sum in another order.
+constexpr float kTolerance = 0.05f;
+
 void wrapParagraph(std::string_view text, std::size_t begin, std::size_t end, float maxWidth,
                    const std::function<float(char32_t)>& advance, std::vector<TextMeasurer::Line>& out) {
+  if (maxWidth >= 0) maxWidth += kTolerance;
   const auto widthOf = [&](std::size_t from, std::size_t to) {
     float w = 0;
     for (std::size_t i = from; i < to;) w += advance(nextCodePoint(text, i));

@@ -201,6 +201,20 @@ TEST_F(LayoutTest, RowsShrinkAboveTheLongestWordFirst) {
   EXPECT_GT(hint.lines.size(), 1u);
 }
 
+TEST_F(LayoutTest, RoundingIsNoReasonToShrinkOrWrap) {
+  // Widths are float sums taken in different orders when measuring and when arranging; a row a
+  // hair too narrow by rounding keeps its texts whole.
+  auto* row = add(root, "Row", {{"layout", "horizontal"}, {"spacing", 10}});
+  add(*row, "Icon", {{"width", 100}, {"height", 20}});
+  add<Text>(*row, "Amount", {{"fontSize", 20}})->setText("325");  // 30 wide
+  const auto frame = run(140 - 1e-4f, 500);
+  EXPECT_FLOAT_EQ(nodeIn(frame, "Amount").box.w, 30);
+
+  const auto ten = [](char32_t) { return 10.0f; };
+  EXPECT_EQ(wrapByAdvance("325", 30 - 1e-4f, ten).size(), 1u);
+  EXPECT_EQ(wrapByAdvance("325", 29, ten).size(), 2u);
+}
+
 TEST_F(LayoutTest, NarrowButtonsGiveUpPaddingBeforeBreakingTheirLabel) {
   auto* button = add<Button>(root, "Menu", {{"width", 60}, {"height", 36}, {"fontSize", 20}});
   button->setText("Menu");  // 40 wide

@@ -199,14 +199,22 @@ TEST_F(PainterTest, TypingGoesToTheFocusedInputAndEnterEndsTheEdit) {
   EXPECT_EQ(ended, std::vector<std::string>{"98765"});
   EXPECT_EQ(painter_->focusedInput(), nullptr);
 
-  // Clicking elsewhere also ends an edit. (Half a second first, so the click is no double click,
-  // which would select the word.)
+  // Pressing a button while typing ends the edit, and the press is the button's tap too: the
+  // number typed is in the input when the button's handler reads it. (Half a second first, so the
+  // click on the input is no double click, which would select the word.)
+  auto* send = add<Button>(root, "Send");
+  send->setText("GET OTP");
+  std::string sentWith;
+  send->on_tap.connect([&] { sentWith = phone->text(); });
+  frame();
   for (int i = 0; i < 30; ++i) frame();
   click(c.x, c.y);
   ImGui::GetIO().AddInputCharactersUTF8("4");
   frame();
-  click(c.x, 800);
+  const ImVec2 s = centre(*send);
+  click(s.x, s.y);
   EXPECT_EQ(ended.back(), "987654");
+  EXPECT_EQ(sentWith, "987654");
 }
 
 TEST_F(PainterTest, TogglesAndPagesAnswerThePerson) {
