@@ -6,6 +6,7 @@
 #include "fantasy/FantasyPictures.h"
 #include "fantasy/FantasyPlayerManager.h"
 #include "fantasy/FantasyText.h"
+#include "fantasy/FixtureReply.h"
 #include "fantasy/FixtureTime.h"
 #include "fantasy/Roles.h"
 #include "fantasy/TeamRows.h"
@@ -155,10 +156,9 @@ void FantasyManager::loadPlayersFixtures() {
 
 // ---- Fixture lists -----------------------------------------------------------------------------
 
-Widget* FantasyManager::fixtureRow(JsonNode fixture, bool playersList) {
+Widget* FantasyManager::playersFixtureRow(JsonNode fixture) {
   Widget* row = instantiate(*ludolistitemprefab, *ludolistitemHolder);
-  const std::string id = json::text(fixture["id"]);
-  setPartText(row, 0, playersList ? "#ID: " + id : json::text(fixture["matchType"]));
+  setPartText(row, 0, "#ID: " + json::text(fixture["id"]));
   setPartText(row, 1, json::text(fixture["venue"]));
   setPartText(row, 2, json::text(fixture["t1"]));
   setPartText(row, 3, json::text(fixture["t2"]));
@@ -168,6 +168,7 @@ Widget* FantasyManager::fixtureRow(JsonNode fixture, bool playersList) {
 }
 
 Task<> FantasyManager::GetLudoContestList() {
+  using Key = fantasy::FixtureRecord;
   MyExtension::ClearChildren(*ludolistitemHolder);
   // The filter of this load; a tab pressed meanwhile starts a load of its own.
   const std::string filter = type;
@@ -177,20 +178,22 @@ Task<> FantasyManager::GetLudoContestList() {
     services_.log.error(outcome.errorDescription());
     co_return;
   }
-  // A list of a thousand fixtures is a large text: it is parsed, then handed to the log as it is.
-  JsonReply reply(outcome.body);
+  std::vector<fantasy::FixtureRecord> fixtures = fantasy::readFixtureList(outcome.body);
+  // A list of a thousand fixtures is a large text: it is handed to the log as it is.
   services_.log.info(std::move(outcome.body));
-  JsonNode data = reply["data"];
-  const std::size_t total = json::count(data);
   const std::string zone = services_.device.info.timeZone();
-  for (std::size_t i = 0; i < total; ++i) {
-    JsonNode fixture = data[i];
+  for (fantasy::FixtureRecord& fixture : fixtures) {
     // A fixture in play belongs to neither the upcoming nor the finished list.
-    if ((filter == "fixture" || filter == "result") &&
-        fantasy::lower(json::text(fixture["status"])) == "live")
+    if ((filter == "fixture" || filter == "result") && fantasy::lower(fixture[Key::status]) == "live")
       continue;
-    Widget* row = fixtureRow(fixture, /*playersList=*/false);
-    const UtcTime startsAt = fantasy::parseFixtureStart(json::text(fixture["dateTimeGMT"]));
+    Widget* row = instantiate(*ludolistitemprefab, *ludolistitemHolder);
+    setPartText(row, 0, std::move(fixture.values[Key::matchType]));
+    setPartText(row, 1, std::move(fixture.values[Key::venue]));
+    setPartText(row, 2, std::move(fixture.values[Key::t1]));
+    setPartText(row, 3, std::move(fixture.values[Key::t2]));
+    setPartText(row, 4, std::move(fixture.values[Key::t1s]));
+    setPartText(row, 5, std::move(fixture.values[Key::t2s]));
+    const UtcTime startsAt = fantasy::parseFixtureStart(fixture[Key::dateTimeGMT]);
     services_.log.info("Match Starts At: " + twelveHourClock(localTimeOfDay(startsAt, zone)));
 
     WidgetRef<Widget> rowRef(row);
@@ -200,15 +203,16 @@ Task<> FantasyManager::GetLudoContestList() {
       } else if (filter == "result") {
         status->setText("Match Finished");
       } else if (filter == "live") {
-        status->setText(fantasy::upper(json::text(fixture["ms"])));
+        status->setText(fantasy::upper(fixture[Key::ms]));
       }
     }
     // A fixture that has already started left the list in its countdown's first pass.
     if (!rowRef) continue;
-    LoadImageFromUrl(json::text(fixture["t1img"]), part<Image>(row, 6));
-    LoadImageFromUrl(json::text(fixture["t2img"]), part<Image>(row, 7));
+    LoadImageFromUrl(fixture[Key::t1img], part<Image>(row, 6));
+    LoadImageFromUrl(fixture[Key::t2img], part<Image>(row, 7));
     if (auto* button = dynamic_cast<Button*>(row)) {
-      button->on_tap.connect([this, id = json::text(fixture["id"])] { ShowMatchDetails(id, "fixture"); });
+      button->on_tap.connect(
+          [this, id = std::move(fixture.values[Key::id])] { ShowMatchDetails(id, "fixture"); });
     }
   }
 }
@@ -233,7 +237,7 @@ Task<> FantasyManager::GetLudoContestListbyPlayer() {
     if ((filter == "fixture" || filter == "result") &&
         fantasy::lower(json::text(fixture["status"])) == "live")
       continue;
-    Widget* row = fixtureRow(fixture, /*playersList=*/true);
+    Widget* row = playersFixtureRow(fixture);
     const UtcTime startsAt = fantasy::parseFixtureStart(json::text(fixture["dateTimeGMT"]));
     services_.log.info("Match Starts At: " + twelveHourClock(localTimeOfDay(startsAt, zone)));
     setPartText(row, 8, fantasy::upper(json::text(fixture["status"])));
@@ -247,14 +251,19 @@ Task<> FantasyManager::GetLudoContestListbyPlayer() {
 
 Task<> FantasyManager::StartCountdown(UtcTime matchTime, WidgetRef<Text> countdownText,
                                       WidgetRef<Widget> item) {
-  // Rewritten in place every second, so a tick allocates nothing.
-  std::string line;
+  // A status line inside its row goes with the row, so while it exists the row does too: a tick
+  // then looks at one widget only. A thousand of these wake together every second.
+  Widget* const rowAtStart = item.get();
+  bool lineInRow = false;
+  for (Widget* w = countdownText.get(); w && rowAtStart && !lineInRow; w = w->parent())
+    lineInRow = w == rowAtStart;
+  std::string line;  // rewritten in place, so a tick allocates nothing
   for (;;) {
     Text* status = countdownText.get();
-    Widget* row = item.get();
-    if (!status || !row) co_return;
+    if (!status || (!lineInRow && !item)) co_return;
     const auto remaining = matchTime - services_.scheduler.utcNow();
     if (remaining <= std::chrono::milliseconds(0)) {
+      Widget* row = lineInRow ? rowAtStart : item.get();
       if (Widget* list = row->parent()) list->removeChild(row);
       co_return;
     }

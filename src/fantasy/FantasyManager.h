@@ -67,7 +67,7 @@ class FantasyManager : public Controller {
   void startMatchDetails(std::string mid);
   void startTeamByTeamID(std::string id, std::string playerid);
   void startCountdownAt(std::string matchTime, Text* countdownText, Widget* item);
-  Widget* fixtureRow(JsonNode fixture, bool playersList);
+  Widget* playersFixtureRow(JsonNode fixture);
   Widget* groundLine(JsonNode player);
 
   ServerApi api_{services_};

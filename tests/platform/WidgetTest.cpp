@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Widget.h"
@@ -151,6 +152,35 @@ TEST(Widgets, ProgressValuesAreKeptAsSet) {
   ProgressBar bar("bar");
   bar.setValue(102);
   EXPECT_FLOAT_EQ(bar.value(), 102);
+}
+
+}  // namespace
+}  // namespace pv
+
+namespace pv {
+namespace {
+
+TEST(Widgets, ACopyKeepsItsTemplatesStyleAndChangesOnlyItsOwn) {
+  Panel rowTemplate("row");
+  rowTemplate.style() = {{"padding", 12}, {"background", "#FFFFFF"}};
+  rowTemplate.addChild(std::make_unique<Text>("name"))->style() = {{"fontSize", 17}};
+  auto copy = rowTemplate.clone();
+  const Widget& readOnly = *copy;
+  EXPECT_EQ(readOnly.style(), std::as_const(rowTemplate).style());
+  EXPECT_EQ(&readOnly.style(), &std::as_const(rowTemplate).style());  // shared, not copied
+  copy->style()["padding"] = 4;
+  copy->child(0)->style()["bold"] = true;
+  EXPECT_EQ(copy->style()["padding"], 4);
+  EXPECT_EQ(std::as_const(rowTemplate).style().at("padding"), 12);
+  EXPECT_FALSE(std::as_const(*rowTemplate.child(0)).style().contains("bold"));
+  // Lifetime tokens expire with their widget, not with its copies.
+  auto token = copy->lifetime();
+  auto second = copy->clone();
+  copy.reset();
+  EXPECT_TRUE(token.expired());
+  EXPECT_FALSE(second->lifetime().expired());
+  const Panel unstyled;
+  EXPECT_TRUE(unstyled.style().is_null());
 }
 
 }  // namespace

@@ -86,6 +86,19 @@ Widget* Widget::find(std::string_view name) {
   return nullptr;
 }
 
+nlohmann::json& Widget::style() {
+  if (!style_)
+    style_ = std::make_shared<nlohmann::json>();
+  else if (style_.use_count() > 1)
+    style_ = std::make_shared<nlohmann::json>(*style_);
+  return *style_;
+}
+
+const nlohmann::json& Widget::style() const {
+  static const nlohmann::json none;
+  return style_ ? *style_ : none;
+}
+
 std::weak_ptr<const void> Widget::lifetime() const {
   if (!lifetime_) lifetime_ = std::make_shared<const bool>(true);
   return lifetime_;

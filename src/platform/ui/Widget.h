@@ -47,8 +47,12 @@ class Widget {
 
   // Look and arrangement for the painter (sizes, padding, stacks, backgrounds), as the layout
   // gives them; the toolkit itself never reads it.
-  nlohmann::json& style() { return style_; }
-  const nlohmann::json& style() const { return style_; }
+  // A copy shares the style of the widget it was copied from until either asks for a style it can
+  // change (the non-const accessor), so a row of a thousand-row list carries no style records of
+  // its own. Reading through a const widget keeps the style shared; changes through a reference
+  // from the non-const accessor are made before the widget is next copied.
+  nlohmann::json& style();
+  const nlohmann::json& style() const;
 
   Widget* parent() const { return parent_; }
   std::size_t childCount() const { return children_.size(); }
@@ -93,9 +97,9 @@ class Widget {
   bool active_ = true;
   bool available_ = true;
   Color color_ = colors::white;
-  nlohmann::json style_;
   Widget* parent_ = nullptr;
   std::vector<std::unique_ptr<Widget>> children_;
+  std::shared_ptr<nlohmann::json> style_;         // none until a style is given
   mutable std::shared_ptr<const bool> lifetime_;  // made on the first request only
 };
 
