@@ -60,6 +60,14 @@ TEST(SimulateTest, AFixtureGoesLiveIsScoredAndSettledIntoWinningsAndHistory) {
   EXPECT_EQ(board[0]["winamount"], "1500");
   EXPECT_EQ(board[10]["winamount"], "60");
   EXPECT_EQ(board[30]["winamount"], "0");
+  // The settled leaderboard is the ranking the prizes were paid on, whatever the points do later.
+  {
+    Lease conn = h.db().lease();
+    conn->run("UPDATE squad SET points = 0 WHERE fixture_id = ?", 1);
+  }
+  EXPECT_EQ(
+      h.post("api/fantasy/leaderboard", {{"contest_id", "1"}, {"playerid", "101"}}).json["leagueleaderboard"],
+      board);
   int64_t winningsAfter = 0;
   for (int p = 101; p <= 120; ++p)
     winningsAfter += wallet(std::to_string(p).c_str())["wincoin"].get<int64_t>();
