@@ -95,6 +95,8 @@ Task<> FantasyTeamJoinManager::GetmyTeamlist() {
   services_.log.info("Match ID:" + fixture);
   MyExtension::ClearChildren(*teamlistiteamholder);
   teamToggles.clear();
+  // With the rows gone nothing is ticked: a press now would enter no team.
+  Join->setAvailable(false);
   Outcome outcome = co_await api_.send(api_.form(api::myTeamsByContest)
                                            .field("match_id", fixture)
                                            .field("user_id", prefs::PID.read(services_.prefs))
@@ -172,6 +174,7 @@ void FantasyTeamJoinManager::OnJoinClicked() {
 void FantasyTeamJoinManager::startJoin() {
   if (joining_) return;
   std::vector<std::string> teams = tickedTeamNumbers();
+  if (teams.empty()) return;
   holdChoice();
   tasks_.start(JoinFantasyContest(prefs::FANID.read(services_.prefs), prefs::PID.read(services_.prefs),
                                   contestid, entryfee, std::move(teams)));
