@@ -36,6 +36,7 @@ DesktopHost::DesktopHost(const ClientDefinition& client, HostOptions options) {
   });
   device_->attachLog(runtime_->log());
   window_->onFocus = [this](bool focused) { runtime_->setFocus(focused); };
+  window_->onBack = [this] { device_->back(); };
   window_->painter().onStyleProblem = [this](const Widget& w, const std::string& problem) {
     runtime_->log().warning("Layout style of \"" + w.name() + "\": " + problem);
   };

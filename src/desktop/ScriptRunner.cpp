@@ -5,6 +5,7 @@
 #include <string>
 
 #include "automation/CommandLine.h"
+#include "automation/JsonLine.h"
 
 namespace pv::desktop {
 
@@ -26,7 +27,9 @@ bool ScriptRunner::execute(std::string_view line) {
   try {
     if (words.size() != 2) throw std::runtime_error("usage: screenshot FILE");
     host_.screenshot(words[1]);
-    out_ << nlohmann::json({{"screenshot", words[1]}}).dump() << '\n';
+    automation::OrderedJson printed = automation::OrderedJson::object();
+    printed["screenshot"] = words[1];
+    out_ << automation::jsonLine(printed) << '\n';
     out_.flush();
     return true;
   } catch (const std::exception& e) {

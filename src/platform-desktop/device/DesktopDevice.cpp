@@ -65,6 +65,15 @@ void DesktopDevice::requestWebViewClose() {
   if (webView_.onCloseRequested) webView_.onCloseRequested();
 }
 
+bool DesktopDevice::back() {
+  for (PagePanel* panel : {&browserPanel_, &webViewPanel_}) {
+    if (!panel->shown()) continue;
+    panel->requestClose();
+    return true;
+  }
+  return false;
+}
+
 std::vector<OverlayRoot> DesktopDevice::overlays() {
   std::vector<OverlayRoot> roots;
   if (webViewPanel_.shown()) roots.push_back({&webViewPanel_.root(), false});

@@ -43,6 +43,9 @@ class DesktopDevice {
   void frame() { opener_.reap(); }
   // The panels the painter draws above the screen.
   std::vector<OverlayRoot> overlays();
+  // The system's back action (Escape): closes the panel on top as its close control would; false
+  // when no panel is open.
+  bool back();
 
   // The embedded web view's events as a tester causes them (the page itself is in another program).
   void finishWebViewPage(const std::string& url);

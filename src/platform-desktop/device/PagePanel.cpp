@@ -46,12 +46,7 @@ PagePanel::PagePanel(Scheduler& scheduler, SystemOpener& opener, std::string nam
                                   {"fontSize", 30},
                                   {"background", "#1E293B"},
                                   {"padding", 0}}));
-  close->on_tap.connect([this] {
-    if (onClose)
-      onClose();
-    else
-      hide();
-  });
+  close->on_tap.connect([this] { requestClose(); });
 
   auto* body =
       add(*root_, panel(name + "Body", {{"grow", 1}, {"padding", 32}, {"spacing", 14}, {"align", "center"}}));
@@ -98,6 +93,13 @@ void PagePanel::show(const std::string& url, const std::string& title) {
     onWarning("Not opening a page that is not a web address: " + url);
   }
   announce_ = url;
+}
+
+void PagePanel::requestClose() {
+  if (onClose)
+    onClose();
+  else
+    hide();
 }
 
 PanelWebView::PanelWebView(PagePanel& panel) : panel_(panel) {

@@ -25,6 +25,8 @@ class PagePanel {
   // Shows the panel and hands the page to the system browser.
   void show(const std::string& url, const std::string& title);
   void hide() { root_->setActive(false); }
+  // What the close control does.
+  void requestClose();
   bool shown() const { return root_->active(); }
   const std::string& url() const { return url_; }
   Widget& root() { return *root_; }

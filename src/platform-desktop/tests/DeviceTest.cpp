@@ -286,6 +286,16 @@ TEST(DesktopDeviceTest, RecordsWhatTheClientHandsOnAndDrawsItsPanels) {
   desktop.webViewPanel().root().findAs<Button>("WebViewPanelClose")->tap();
   EXPECT_TRUE(closeAsked);
 
+  // Back closes the panel on top: the browser first, then the web view through its close request.
+  closeAsked = false;
+  EXPECT_TRUE(desktop.back());
+  EXPECT_FALSE(desktop.browserPanel().shown());
+  EXPECT_FALSE(closeAsked);
+  EXPECT_TRUE(desktop.back());
+  EXPECT_TRUE(closeAsked);
+  device.webView.close();
+  EXPECT_FALSE(desktop.back());
+
   Log log;
   MemoryLogSink sink;
   sink.attach(log);

@@ -98,6 +98,10 @@ bool DesktopWindow::pollEvents() {
         if (onFocus && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) onFocus(true);
         if (onFocus && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) onFocus(false);
         break;
+      case SDL_KEYDOWN:
+        if (onBack && event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat && !ImGui::IsAnyItemActive())
+          onBack();
+        break;
       default:
         break;
     }

@@ -50,6 +50,8 @@ class DesktopWindow {
 
   // The application gained or lost the keyboard focus.
   std::function<void(bool focused)> onFocus;
+  // The system's back action: Escape while no text is being edited.
+  std::function<void()> onBack;
 
   Painter& painter() { return *painter_; }
   SDL_Window* sdlWindow() const { return window_; }
