@@ -11,7 +11,7 @@ constexpr std::string_view kChoice = "FantasyTeamJoinManager.teamlistiteamholder
 constexpr std::string_view kPool = "FantasyContestDetailsManager.poollistitemHolder";
 constexpr std::string_view kBoard = "FantasyContestDetailsManager.ranklistitemholder";
 
-struct ContestSpec {
+struct ContestData {
   std::string id = "301";
   std::string fee = "49";
   std::string joined = "37";
@@ -21,9 +21,9 @@ struct ContestSpec {
   std::string isJoined = "0";
 };
 
-std::string contestsReply(const std::vector<ContestSpec>& specs) {
+std::string contestsReply(const std::vector<ContestData>& contests) {
   Json list = Json::array();
-  for (const auto& c : specs)
+  for (const auto& c : contests)
     list.push_back({{"id", c.id},
                     {"title", "Mega Contest " + c.id},
                     {"prizepool", "₹10,000"},
@@ -50,9 +50,9 @@ std::string choiceReply(int teams, const std::vector<int>& entered) {
 
 struct Contests {
   FantasyHarness h;
-  explicit Contests(const std::vector<ContestSpec>& specs, const std::string& status = "fixture") {
+  explicit Contests(const std::vector<ContestData>& list, const std::string& status = "fixture") {
     h.server().on("api/fixtures/by-status").reply(fixtureReply({}));
-    h.server().on("api/fantasy/getcontest").reply(contestsReply(specs));
+    h.server().on("api/fantasy/getcontest").reply(contestsReply(list));
     prefs::FANID.write(h.prefs(), "1001");
     h.open();
     h.controller<FantasyContestManager>().GetFantasyContest(status);
@@ -182,7 +182,7 @@ TEST(TeamChoice, ThreeTeamsAtFortyNineCostExactlyTheBalanceOf147) {
 }
 
 TEST(TeamChoice, AnAllowanceOfThreeWithOneEnteredLetsTwoMoreBeTicked) {
-  Contests c(std::vector<ContestSpec>{{.id = "301", .allowed = "3"}});
+  Contests c(std::vector<ContestData>{{.id = "301", .allowed = "3"}});
   c.openChoice(0, choiceReply(5, {2}));
   EXPECT_EQ(c.h.controller<FantasyTeamJoinManager>().allowance(), 2);
   EXPECT_TRUE(c.box(1).isOn());
@@ -201,7 +201,7 @@ TEST(TeamChoice, AnAllowanceOfThreeWithOneEnteredLetsTwoMoreBeTicked) {
 }
 
 TEST(TeamChoice, AnAllowanceUsedUpLeavesNothingToTick) {
-  Contests c(std::vector<ContestSpec>{{.id = "301", .allowed = "2"}});
+  Contests c(std::vector<ContestData>{{.id = "301", .allowed = "2"}});
   c.openChoice(0, choiceReply(3, {1, 3}));
   EXPECT_EQ(c.h.controller<FantasyTeamJoinManager>().allowance(), 0);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(c.box(i).available()) << i;
@@ -211,7 +211,7 @@ TEST(TeamChoice, AnAllowanceUsedUpLeavesNothingToTick) {
 }
 
 TEST(TeamChoice, WhenOneEntryFailsTheMessageNamesOnlyTheFailedTeams) {
-  Contests c(std::vector<ContestSpec>{{.id = "301", .fee = "10"}});
+  Contests c(std::vector<ContestData>{{.id = "301", .fee = "10"}});
   c.h.session().TotalCoins = 1000;
   c.h.server()
       .on("api/fantasy/joincontest")

@@ -17,27 +17,27 @@ std::string isoTime(UtcTime t) {
   return text;
 }
 
-Json fixture(const FixtureSpec& spec) {
+Json fixture(const FixtureData& given) {
   Json f = Json::object();
-  f["id"] = spec.id;
-  f["status"] = spec.status;
-  f["ms"] = spec.ms;
+  f["id"] = given.id;
+  f["status"] = given.status;
+  f["ms"] = given.ms;
   f["matchType"] = "T20";
   f["venue"] = "Wankhede Stadium, Mumbai";
-  f["t1"] = spec.t1;
-  f["t2"] = spec.t2;
+  f["t1"] = given.t1;
+  f["t2"] = given.t2;
   f["t1s"] = "187/4 (20)";
   f["t2s"] = "181/9 (20)";
-  f["t1img"] = spec.t1img;
-  f["t2img"] = spec.t2img;
-  f["dateTimeGMT"] = spec.startsAt.empty() ? isoTime(FantasyHarness::startOfClock() + std::chrono::hours(24))
-                                           : spec.startsAt;
+  f["t1img"] = given.t1img;
+  f["t2img"] = given.t2img;
+  f["dateTimeGMT"] = given.startsAt.empty() ? isoTime(FantasyHarness::startOfClock() + std::chrono::hours(24))
+                                            : given.startsAt;
   return f;
 }
 
-std::string fixtureReply(const std::vector<FixtureSpec>& specs) {
+std::string fixtureReply(const std::vector<FixtureData>& list) {
   Json data = Json::array();
-  for (const auto& s : specs) data.push_back(fixture(s));
+  for (const auto& s : list) data.push_back(fixture(s));
   Json reply = Json::object();
   reply["message"] = "Fixtures Fetched Successfully";
   reply["data"] = data;

@@ -76,7 +76,7 @@ class FantasyHarness : private FreshSession, public ClientHarness {
 
 std::string isoTime(UtcTime t);
 
-struct FixtureSpec {
+struct FixtureData {
   std::string id = "1001";
   std::string status = "NS";
   std::string ms = "fixture";
@@ -85,8 +85,8 @@ struct FixtureSpec {
   std::string t1img = "http://127.0.0.1:8080/pictures/ind.png";
   std::string t2img = "http://127.0.0.1:8080/pictures/aus.png";
 };
-Json fixture(const FixtureSpec& spec);
-std::string fixtureReply(const std::vector<FixtureSpec>& specs);
+Json fixture(const FixtureData& given);
+std::string fixtureReply(const std::vector<FixtureData>& list);
 
 struct SquadPlayer {
   std::string id, name, role, side;

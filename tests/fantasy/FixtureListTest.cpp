@@ -18,7 +18,7 @@ std::string startIn(std::chrono::milliseconds fromClockStart) {
 }
 
 TEST(FixtureLists, AFixtureInPlayIsInNeitherTheUpcomingNorTheFinishedListInAnyLetterCase) {
-  const std::vector<FixtureSpec> reply = {{.id = "1", .status = "NS"},
+  const std::vector<FixtureData> reply = {{.id = "1", .status = "NS"},
                                           {.id = "2", .status = "live"},
                                           {.id = "3", .status = "LIVE"},
                                           {.id = "4", .status = "Live"},
