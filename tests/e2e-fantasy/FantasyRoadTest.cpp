@@ -123,6 +123,19 @@ TEST_F(FantasyRoad, ATeamIsBuiltSavedEnteredChargedSettledAndShownOnTheLeaderboa
   EXPECT_EQ(onGround, 11u);
   EXPECT_EQ(app.run("tap GroundTopClose"), Lines{});
 
+  // Changing it: the builder opens on its eleven players; a new captain pair is saved over it.
+  EXPECT_EQ(
+      app.run("tap FantasyManager.teamlistiteamholder/0/3\nsettle\nadvance 0.1\nsettle\nadvance 0.1\nsettle"),
+      Lines{});
+  ASSERT_TRUE(app.shown("createteamWindow"));
+  EXPECT_EQ(app.text("totalplayer"), "11/ 11 Players");
+  EXPECT_EQ(app.run("tap NextBtn\ntap " + childPath(kSquad, 2, 7) + "\ntap " + childPath(kSquad, 3, 8) +
+                    "\ntap ConfirmBtn\nsettle\nadvance 0.1\nsettle"),
+            Lines{});
+  EXPECT_EQ(app.text("FantasyAlertText"), "Team Updated Succesfully");
+  EXPECT_EQ(app.run("tap FantasyAlertOk"), Lines{});
+  ASSERT_EQ(app.dump("FantasyManager.teamlistiteamholder")["children"].size(), 1u);
+
   // Join the first contest with it.
   EXPECT_EQ(app.run("toggle ContestsTab on"), Lines{});
   const std::string joinText = app.text(childPath(kContests, 0, 7) + "/0");
