@@ -2,7 +2,10 @@
 #include <pthread.h>
 #include <unistd.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -94,14 +97,30 @@ int main(int argc, char** argv) {
     devserver::DevServer server(options, log);
     server.bind();
     std::atomic<bool> signalled{false};
+    std::mutex runMutex;
+    std::condition_variable runEnded;
+    bool running = true;
     std::thread waiter([&] {
       int received = 0;
       sigwait(&signals, &received);
       signalled = true;
       log.line("stopping on signal " + std::to_string(received));
       server.stop();
+      // The library lets a worker sit out the whole keep-alive timeout of an idle connection
+      // before it notices the stop, which would hold a stopping server for a minute. Every
+      // money movement is its own transaction, so ending the process here loses nothing.
+      std::unique_lock lock(runMutex);
+      if (!runEnded.wait_for(lock, std::chrono::seconds(2), [&] { return !running; })) {
+        log.line("idle connections still open; exiting now");
+        std::_Exit(0);
+      }
     });
     server.run();
+    {
+      std::lock_guard lock(runMutex);
+      running = false;
+    }
+    runEnded.notify_all();
     // The server can end without a signal (a broken socket); wake the waiter so it returns.
     if (!signalled) kill(getpid(), SIGTERM);
     waiter.join();
