@@ -95,6 +95,10 @@ Painter::Painter(Fonts& fonts, PictureTextures& textures)
   };
 }
 
+ImVec2 Painter::px(float x, float y) const {
+  return ImVec2(originX_ + x * scale_, originY_ + y * scale_);
+}
+
 float Painter::scaleFor(float displayWidth, float displayHeight) {
   if (displayWidth <= 0 || displayHeight <= 0) return 1;
   return std::min(displayWidth / kPhoneWidth, displayHeight / kPhoneHeight);
@@ -125,8 +129,10 @@ bool Painter::alive(const Widget* widget) const {
 void Painter::paint(Widget& root, const std::vector<OverlayRoot>& overlays, double dt) {
   const ImGuiIO& io = ImGui::GetIO();
   scale_ = scaleFor(io.DisplaySize.x, io.DisplaySize.y);
-  const float width = io.DisplaySize.x / scale_;
   const float height = io.DisplaySize.y / scale_;
+  const float width = std::min(io.DisplaySize.x / scale_, height * kWidestAspect);
+  originX_ = std::round((io.DisplaySize.x - width * scale_) / 2);
+  originY_ = 0;
 
   roots_.assign({&root});
   frame_ = engine_.layout(root, width, height);
@@ -155,7 +161,10 @@ void Painter::paint(Widget& root, const std::vector<OverlayRoot>& overlays, doub
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                    ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing);
   list_ = ImGui::GetWindowDrawList();
-  list_->AddRectFilled(ImVec2(0, 0), io.DisplaySize, rgba(frame_.background));
+  // Margins of a wide window in a deeper shade of the screen's colour.
+  if (originX_ > 0)
+    list_->AddRectFilled(ImVec2(0, 0), io.DisplaySize, rgba(times(frame_.background, {0.6f, 0.6f, 0.6f, 1})));
+  list_->AddRectFilled(px(0, 0), px(width, height), rgba(frame_.background));
 
   const Layer* input = frame_.inputLayer();
   const InputField* wasFocused = focused_;
@@ -197,8 +206,8 @@ void Painter::deliver() {
 void Painter::handlePointer(double dt) {
   const ImGuiIO& io = ImGui::GetIO();
   const bool hasPointer = io.MousePos.x > -FLT_MAX / 2 && io.MousePos.y > -FLT_MAX / 2;
-  pointerX_ = hasPointer ? io.MousePos.x / scale_ : -1;
-  pointerY_ = hasPointer ? io.MousePos.y / scale_ : -1;
+  pointerX_ = hasPointer ? (io.MousePos.x - originX_) / scale_ : -1;
+  pointerY_ = hasPointer ? (io.MousePos.y - originY_) / scale_ : -1;
   if (!hasPointer) return;
   const float mx = pointerX_, my = pointerY_;
 
@@ -348,8 +357,8 @@ void Painter::drawLayer(const Layer& layer, bool interactive) {
 }
 
 void Painter::drawBox(const Node& n, Color fill, bool hasFill, float alpha) {
-  const ImVec2 min(n.box.x * scale_, n.box.y * scale_);
-  const ImVec2 max(n.box.right() * scale_, n.box.bottom() * scale_);
+  const ImVec2 min = px(n.box.x, n.box.y);
+  const ImVec2 max = px(n.box.right(), n.box.bottom());
   const float radius = n.style.radius * scale_;
   if (hasFill && fill.a > 0) list_->AddRectFilled(min, max, rgba(fill, alpha), radius);
   if (n.style.border)
@@ -367,8 +376,9 @@ void Painter::drawLines(const Node& n, Color color, float alpha) {
   for (const auto& line : n.lines) {
     const float x = n.textArea.x + placeIn(n.textAlign, n.textArea.w - line.width);
     list_->AddText(font, size * scale_,
-                   ImVec2(std::round(x * scale_), std::round((y + (lineHeight - size) / 2) * scale_)), col,
-                   line.text.data(), line.text.data() + line.text.size());
+                   ImVec2(std::round(originX_ + x * scale_),
+                          std::round(originY_ + (y + (lineHeight - size) / 2) * scale_)),
+                   col, line.text.data(), line.text.data() + line.text.size());
     y += lineHeight;
   }
 }
@@ -385,15 +395,15 @@ void Painter::drawImage(const Node& n, float alpha) {
   const float w = static_cast<float>(picture->width) * fit, h = static_cast<float>(picture->height) * fit;
   const float x = area.x + (area.w - w) * picture->anchor.x;
   const float y = area.y + (area.h - h) * (1 - picture->anchor.y);
-  list_->AddImageRounded(texture, ImVec2(x * scale_, y * scale_), ImVec2((x + w) * scale_, (y + h) * scale_),
-                         ImVec2(0, 0), ImVec2(1, 1), rgba(n.widget->color(), alpha), n.style.radius * scale_);
+  list_->AddImageRounded(texture, px(x, y), px(x + w, y + h), ImVec2(0, 0), ImVec2(1, 1),
+                         rgba(n.widget->color(), alpha), n.style.radius * scale_);
 }
 
 void Painter::drawProgress(const Node& n, float alpha) {
   const auto& bar = static_cast<const ProgressBar&>(*n.widget);
   const float radius = (n.style.radius > 0 ? n.style.radius : n.box.h / 2) * scale_;
-  const ImVec2 min(n.box.x * scale_, n.box.y * scale_);
-  const ImVec2 max(n.box.right() * scale_, n.box.bottom() * scale_);
+  const ImVec2 min = px(n.box.x, n.box.y);
+  const ImVec2 max = px(n.box.right(), n.box.bottom());
   list_->AddRectFilled(min, max, rgba(n.style.background.value_or(Color{1, 1, 1, 0.14f}), alpha), radius);
   const float share = std::clamp(bar.value(), 0.0f, 100.0f) / 100.0f;
   if (share > 0) {
@@ -418,12 +428,11 @@ void Painter::drawToggle(const Node& n, float alpha, Color behind) {
   const float size = metrics::checkBox;
   const float x = n.textArea.x - metrics::checkBox - metrics::checkGap;
   const float y = n.box.y + (n.box.h - size) / 2;
-  const ImVec2 min(x * scale_, y * scale_), max((x + size) * scale_, (y + size) * scale_);
+  const ImVec2 min = px(x, y), max = px(x + size, y + size);
   if (toggle.isOn()) {
     list_->AddRectFilled(min, max, rgba(on, alpha), 6 * scale_);
-    const ImVec2 mark[] = {ImVec2((x + size * 0.24f) * scale_, (y + size * 0.52f) * scale_),
-                           ImVec2((x + size * 0.43f) * scale_, (y + size * 0.71f) * scale_),
-                           ImVec2((x + size * 0.77f) * scale_, (y + size * 0.31f) * scale_)};
+    const ImVec2 mark[] = {px(x + size * 0.24f, y + size * 0.52f), px(x + size * 0.43f, y + size * 0.71f),
+                           px(x + size * 0.77f, y + size * 0.31f)};
     list_->AddPolyline(mark, 3, rgba(labelOn(on), alpha), 0, 2.6f * scale_);
   } else {
     list_->AddRect(min, max, rgba(withAlpha(labelOn(behind), 0.6f), alpha), 6 * scale_, 0, 2 * scale_);
@@ -438,8 +447,8 @@ void Painter::drawInput(const Node& n, bool interactive, float alpha, Color behi
   const Color fill = n.style.background.value_or(light ? Color{0, 0, 0, 0.04f} : Color{1, 1, 1, 0.07f});
   drawBox(n, fill, true, alpha);
   const Color textColor = readable(input.color(), over(behind, fill));
-  const ImVec2 min(n.box.x * scale_, n.box.y * scale_);
-  const ImVec2 max(n.box.right() * scale_, n.box.bottom() * scale_);
+  const ImVec2 min = px(n.box.x, n.box.y);
+  const ImVec2 max = px(n.box.right(), n.box.bottom());
   const float radius = n.style.radius * scale_;
   if (!n.style.border)
     list_->AddRect(min, max, rgba(withAlpha(labelOn(behind), 0.18f), alpha), radius, 0,
@@ -455,7 +464,7 @@ void Painter::drawInput(const Node& n, bool interactive, float alpha, Color behi
   const float pixels = size * scale_;
   const float padY = std::max(0.0f, (n.box.h * scale_ - pixels) / 2);
   ImGui::PushID(&input);
-  ImGui::SetCursorScreenPos(ImVec2(n.textArea.x * scale_, n.box.y * scale_));
+  ImGui::SetCursorScreenPos(px(n.textArea.x, n.box.y));
   ImGui::PushFont(font);
   ImGui::SetWindowFontScale(pixels / font->FontSize);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, padY));
@@ -493,16 +502,14 @@ void Painter::drawScrollBar(const Node& n, Color behind) {
   const float view = horizontal ? n.box.w : n.box.h;
   const float content = view + n.scrollRange;
   const float length = std::max(24.0f, view * view / content);
-  const float at = (view - length) * (n.scrollOffset / n.scrollRange);
+  const float along = (view - length) * (n.scrollOffset / n.scrollRange);
   const ImU32 col = rgba(withAlpha(labelOn(behind), 0.28f));
   if (horizontal) {
     const float y = n.box.bottom() - 5;
-    list_->AddRectFilled(ImVec2((n.box.x + at) * scale_, y * scale_),
-                         ImVec2((n.box.x + at + length) * scale_, (y + 3) * scale_), col, 2 * scale_);
+    list_->AddRectFilled(px(n.box.x + along, y), px(n.box.x + along + length, y + 3), col, 2 * scale_);
   } else {
     const float x = n.box.right() - 5;
-    list_->AddRectFilled(ImVec2(x * scale_, (n.box.y + at) * scale_),
-                         ImVec2((x + 3) * scale_, (n.box.y + at + length) * scale_), col, 2 * scale_);
+    list_->AddRectFilled(px(x, n.box.y + along), px(x + 3, n.box.y + along + length), col, 2 * scale_);
   }
 }
 
@@ -515,8 +522,8 @@ void Painter::drawPageDots(const Node& n) {
   const float y = n.box.bottom() - metrics::pageDotsHeight / 2;
   for (std::size_t i = 0; i < n.pageCount; ++i) {
     const bool current = i == paged.page();
-    list_->AddCircleFilled(ImVec2((x + dot / 2) * scale_, y * scale_), dot / 2 * scale_,
-                           rgba(Color{1, 1, 1, current ? 0.95f : 0.4f}), 12);
+    list_->AddCircleFilled(px(x + dot / 2, y), dot / 2 * scale_, rgba(Color{1, 1, 1, current ? 0.95f : 0.4f}),
+                           12);
     x += dot + gap;
   }
 }
@@ -529,16 +536,14 @@ void Painter::drawPressFeedback(const Node& n, bool interactive) {
   const bool inside = n.clip.contains(pointerX_, pointerY_);
   if (!inside) return;
   const Color shade = pressed ? Color{0, 0, 0, 0.2f} : Color{1, 1, 1, 0.05f};
-  list_->AddRectFilled(ImVec2(n.box.x * scale_, n.box.y * scale_),
-                       ImVec2(n.box.right() * scale_, n.box.bottom() * scale_), rgba(shade),
+  list_->AddRectFilled(px(n.box.x, n.box.y), px(n.box.right(), n.box.bottom()), rgba(shade),
                        n.style.radius * scale_);
 }
 
 void Painter::draw(const Node& n, bool interactive, float alpha, Color behind) {
   if (n.clip.empty()) return;
   if (interactiveKind(n.widget->kind()) && !n.widget->available()) alpha *= kUnavailableAlpha;
-  ImGui::PushClipRect(ImVec2(n.clip.x * scale_, n.clip.y * scale_),
-                      ImVec2(n.clip.right() * scale_, n.clip.bottom() * scale_), true);
+  ImGui::PushClipRect(px(n.clip.x, n.clip.y), px(n.clip.right(), n.clip.bottom()), true);
   const Widget& w = *n.widget;
   Color inside = n.style.background ? over(behind, *n.style.background) : behind;
   switch (w.kind()) {

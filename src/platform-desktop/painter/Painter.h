@@ -11,6 +11,7 @@
 #include "platform-desktop/painter/Textures.h"
 
 struct ImDrawList;
+struct ImVec2;
 
 namespace pv::desktop {
 
@@ -31,6 +32,10 @@ class Painter {
   static constexpr float kWheelStep = 60;
 
   Painter(Fonts& fonts, PictureTextures& textures);
+
+  // The widest screen a layout is stretched to, as width over height (a tablet's 3:4); a wider
+  // window shows the screen centred with margins.
+  static constexpr float kWidestAspect = 0.75f;
 
   // Pixels per point for a display: the phone screen fitted into it.
   static float scaleFor(float displayWidth, float displayHeight);
@@ -70,6 +75,9 @@ class Painter {
     bool known = false;
   };
 
+  // A point of the layout on the display: the phone screen is scaled and, in a window wider than
+  // a phone or tablet, centred.
+  ImVec2 px(float x, float y) const;
   float pageOffsetOf(const PagedView& paged);
   void indexNodes(const Node& n);
   void handlePointer(double dt);
@@ -99,6 +107,7 @@ class Painter {
   LayoutEngine engine_;
   LaidOutFrame frame_;
   float scale_ = 1;
+  float originX_ = 0, originY_ = 0;
   ImDrawList* list_ = nullptr;
   std::vector<Widget*> roots_;
   std::unordered_map<const Widget*, const Node*> nodes_;

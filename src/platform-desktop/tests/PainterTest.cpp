@@ -113,6 +113,21 @@ TEST_F(PainterTest, AButtonTapsOnceWhenReleasedWhereItWasPressed) {
   EXPECT_EQ(taps, 1);
 }
 
+TEST_F(PainterTest, AWideWindowShowsTheScreenCentredAndTapsFindIt) {
+  ImGui::GetIO().DisplaySize = ImVec2(1600, 960);
+  auto* pay = add<Button>(root, "Pay", {{"height", 56}});
+  int taps = 0;
+  pay->on_tap.connect([&] { ++taps; });
+  frame();
+  EXPECT_FLOAT_EQ(painter_->frame().area.w, Painter::kPhoneHeight * Painter::kWidestAspect);
+  const ImVec2 c = centre(*pay);
+  const float margin = (1600 - painter_->frame().area.w) / 2;
+  click(c.x, c.y);  // where the layout's point would be without the margin: outside the screen
+  EXPECT_EQ(taps, 0);
+  click(margin + c.x, c.y);
+  EXPECT_EQ(taps, 1);
+}
+
 TEST_F(PainterTest, DraggingAListScrollsItAndIsNoTap) {
   auto* list = add<ScrollView>(root, "List", {{"spacing", 8}});
   int taps = 0;
