@@ -45,6 +45,10 @@ DesktopDevice::DesktopDevice(Scheduler& scheduler, DesktopDeviceOptions options,
               answers_.device().music,
               answers_.device().locales} {
   opener_.onWarning = [this](const std::string& text) { warn(text); };
+  opener_.onFailed = [this](const std::string& url) {
+    browserPanel_.openerFailed(url);
+    webViewPanel_.openerFailed(url);
+  };
   browserPanel_.onWarning = [this](const std::string& text) { warn(text); };
   webViewPanel_.onWarning = [this](const std::string& text) { warn(text); };
 }

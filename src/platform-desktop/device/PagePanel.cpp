@@ -51,10 +51,9 @@ PagePanel::PagePanel(Scheduler& scheduler, SystemOpener& opener, std::string nam
   auto* body =
       add(*root_, panel(name + "Body", {{"grow", 1}, {"padding", 32}, {"spacing", 14}, {"align", "center"}}));
   spacer(*body);
-  add(*body, text(name + "Heading", "The page is open in your web browser",
-                  {{"fontSize", 22}, {"bold", true}, {"align", "center"}}));
-  add(*body, text(name + "Hint", "Come back here and close this panel when you are done with it.",
-                  {{"fontSize", 16}, {"align", "center"}}, Color{0.72f, 0.77f, 0.84f, 1}));
+  heading_ = add(*body, text(name + "Heading", "", {{"fontSize", 22}, {"bold", true}, {"align", "center"}}));
+  hint_ = add(
+      *body, text(name + "Hint", "", {{"fontSize", 16}, {"align", "center"}}, Color{0.72f, 0.77f, 0.84f, 1}));
   auto* again = add(*body, button(name + "OpenAgain", "Open it again",
                                   {{"width", 240}, {"height", 52}, {"radius", 26}, {"bold", true}}));
   again->on_tap.connect([this] {
@@ -84,6 +83,8 @@ std::string hostOf(const std::string& url) {
 
 void PagePanel::show(const std::string& url, const std::string& title) {
   url_ = encodeForAddress(url);
+  heading_->setText(kOpenedHeading);
+  hint_->setText(kOpenedHint);
   title_->setText(title.empty() ? hostOf(url_) : title);
   address_->setText(url_);
   root_->setActive(true);
@@ -93,6 +94,12 @@ void PagePanel::show(const std::string& url, const std::string& title) {
     onWarning("Not opening a page that is not a web address: " + url);
   }
   announce_ = url;
+}
+
+void PagePanel::openerFailed(const std::string& url) {
+  if (!shown() || url != url_) return;
+  heading_->setText(kFailedHeading);
+  hint_->setText(kFailedHint);
 }
 
 void PagePanel::requestClose() {

@@ -20,6 +20,11 @@ std::string encodeForAddress(std::string_view url);
 // engine of its own.
 class PagePanel {
  public:
+  static constexpr const char* kOpenedHeading = "The page is open in your web browser";
+  static constexpr const char* kOpenedHint = "Come back here and close this panel when you are done with it.";
+  static constexpr const char* kFailedHeading = "No web browser could open the page";
+  static constexpr const char* kFailedHint = "Open the address above in a browser of your own.";
+
   PagePanel(Scheduler& scheduler, SystemOpener& opener, std::string name);
 
   // Shows the panel and hands the page to the system browser.
@@ -27,6 +32,8 @@ class PagePanel {
   void hide() { root_->setActive(false); }
   // What the close control does.
   void requestClose();
+  // The system could not open this page (no browser): the panel says so and keeps the address.
+  void openerFailed(const std::string& url);
   bool shown() const { return root_->active(); }
   const std::string& url() const { return url_; }
   Widget& root() { return *root_; }
@@ -43,6 +50,8 @@ class PagePanel {
   std::unique_ptr<Widget> root_;
   Text* title_ = nullptr;
   Text* address_ = nullptr;
+  Text* heading_ = nullptr;
+  Text* hint_ = nullptr;
   std::string url_;
   std::optional<std::string> announce_;
   Scheduler::Subscription frames_;

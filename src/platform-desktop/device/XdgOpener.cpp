@@ -33,6 +33,9 @@ bool isOpenableAddress(std::string_view url) {
 }
 
 XdgOpener::~XdgOpener() {
+  // Whoever listened may be gone already; the finished openers are only collected.
+  onWarning = nullptr;
+  onFailed = nullptr;
   reap();
 }
 
@@ -53,26 +56,41 @@ void XdgOpener::open(const std::string& url) {
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) {
     if (onWarning) onWarning("Cannot start " + program_ + ": " + std::strerror(failed));
+    if (onFailed) onFailed(url);
     return;
   }
-  children_.push_back(pid);
+  children_.push_back({pid, url});
+}
+
+void XdgOpener::finished(const Child& child, int status) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+  if (onWarning) onWarning(program_ + " could not open " + child.url);
+  if (onFailed) onFailed(child.url);
 }
 
 void XdgOpener::reap() {
-  std::erase_if(children_, [](pid_t pid) {
+  // Finished openers are taken out first: a failure handler may open another address.
+  std::vector<std::pair<Child, int>> ended;
+  std::erase_if(children_, [&ended](const Child& child) {
     int status = 0;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    return done == pid || (done < 0 && errno == ECHILD);
+    const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+    if (done == child.pid) ended.emplace_back(child, status);
+    // A child collected elsewhere is gone all the same.
+    return done == child.pid || (done < 0 && errno == ECHILD);
   });
+  for (const auto& [child, status] : ended) finished(child, status);
 }
 
 void XdgOpener::waitForAll() {
-  for (pid_t pid : children_) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  auto children = std::move(children_);
   children_.clear();
+  for (const Child& child : children) {
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(child.pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (done == child.pid) finished(child, status);
+  }
 }
 
 }  // namespace pv::desktop

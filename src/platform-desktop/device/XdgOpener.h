@@ -28,14 +28,23 @@ class XdgOpener : public SystemOpener {
   // Holds until every opener started so far has finished (for tests).
   void waitForAll();
 
-  // Said when an address is refused or the opener cannot start.
+  // Said when an address is refused or the opener cannot start or fails.
   std::function<void(const std::string& warning)> onWarning;
+  // An address the system could not open: the opener did not start, or ended with a failure (no
+  // browser, no mail client).
+  std::function<void(const std::string& url)> onFailed;
   // Every address handed to the opener, in order.
   std::vector<std::string> opened;
 
  private:
+  struct Child {
+    pid_t pid;
+    std::string url;
+  };
+  void finished(const Child& child, int status);
+
   std::string program_;
-  std::vector<pid_t> children_;
+  std::vector<Child> children_;
 };
 
 }  // namespace pv::desktop

@@ -149,11 +149,26 @@ TEST(XdgOpenerTest, TheAddressIsOneArgumentAndNoShellReadsIt) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("file:///etc/passwd"), std::string::npos);
 
+  // An opener that cannot start, or that ends in failure (no browser), fails the address.
+  std::vector<std::string> failed;
   XdgOpener missing(temp.path() + "/no-such-program");
   missing.onWarning = [&](const std::string& w) { warnings.push_back(w); };
+  missing.onFailed = [&](const std::string& url) { failed.push_back(url); };
   missing.open("https://pitchvale.test/");
   missing.waitForAll();
   EXPECT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(failed, std::vector<std::string>{"https://pitchvale.test/"});
+
+  XdgOpener refusing("/bin/false");
+  refusing.onFailed = [&](const std::string& url) { failed.push_back(url); };
+  refusing.open("mailto:support@pitchvale.test");
+  refusing.waitForAll();
+  EXPECT_EQ(failed.back(), "mailto:support@pitchvale.test");
+  XdgOpener fine("/bin/true");
+  fine.onFailed = [&](const std::string& url) { failed.push_back(url); };
+  fine.open("https://pitchvale.test/");
+  fine.waitForAll();
+  EXPECT_EQ(failed.size(), 2u);
 }
 
 TEST(PagePanelTest, EncodesWhatAnAddressMayNotHold) {
@@ -221,6 +236,11 @@ TEST(PagePanelTest, BrowserShowsItsTitleAndReopens) {
   EXPECT_EQ(panel.root().findAs<Text>("BrowserPanelTitle")->text(), "http://127.0.0.1:8080/terms-condition");
   panel.root().findAs<Button>("BrowserPanelOpenAgain")->tap();
   EXPECT_EQ(opener.urls.size(), 2u);
+  EXPECT_EQ(panel.root().findAs<Text>("BrowserPanelHeading")->text(), PagePanel::kOpenedHeading);
+  panel.openerFailed("http://127.0.0.1:8080/other-page");
+  EXPECT_EQ(panel.root().findAs<Text>("BrowserPanelHeading")->text(), PagePanel::kOpenedHeading);
+  panel.openerFailed("http://127.0.0.1:8080/terms-condition");
+  EXPECT_EQ(panel.root().findAs<Text>("BrowserPanelHeading")->text(), PagePanel::kFailedHeading);
   panel.root().findAs<Button>("BrowserPanelClose")->tap();
   EXPECT_FALSE(panel.shown());
 }
