@@ -51,6 +51,12 @@ DesktopDevice::DesktopDevice(Scheduler& scheduler, DesktopDeviceOptions options,
   };
   browserPanel_.onWarning = [this](const std::string& text) { warn(text); };
   webViewPanel_.onWarning = [this](const std::string& text) { warn(text); };
+  for (PagePanel* panel : {&browserPanel_, &webViewPanel_}) {
+    panel->onCopy = [this](const std::string& url) {
+      clipboard_->setText(url);
+      notice_.show("Address copied to the clipboard");
+    };
+  }
 }
 
 void DesktopDevice::attachLog(Log& log) {

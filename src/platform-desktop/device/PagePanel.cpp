@@ -59,6 +59,12 @@ PagePanel::PagePanel(Scheduler& scheduler, SystemOpener& opener, std::string nam
   again->on_tap.connect([this] {
     if (isWebAddress(url_)) opener_.open(url_);
   });
+  auto* copy =
+      add(*body, button(name + "CopyAddress", "Copy the address",
+                        {{"width", 240}, {"height", 48}, {"radius", 24}, {"background", "#1E293B"}}));
+  copy->on_tap.connect([this] {
+    if (onCopy) onCopy(url_);
+  });
   spacer(*body);
 
   frames_ = scheduler_.everyFrame([this](double) {

@@ -43,6 +43,8 @@ class PagePanel {
   // The page was handed on (once per page, on the frame after it was shown).
   std::function<void(const std::string& url)> onShown;
   std::function<void(const std::string& warning)> onWarning;
+  // The person asked for the page's address, to paste it somewhere.
+  std::function<void(const std::string& url)> onCopy;
 
  private:
   Scheduler& scheduler_;

@@ -47,7 +47,11 @@ void XdgOpener::open(const std::string& url) {
   opened.push_back(url);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // The opener's chatter (every browser it tried) stays out of the client's terminal; a failure
+  // comes back as its exit status.
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::string program = program_;
   std::string argument = url;
   char* argv[] = {program.data(), argument.data(), nullptr};

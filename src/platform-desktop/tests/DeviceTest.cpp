@@ -301,6 +301,9 @@ TEST(DesktopDeviceTest, RecordsWhatTheClientHandsOnAndDrawsItsPanels) {
   EXPECT_FALSE(overlays[0].passive);
   EXPECT_TRUE(overlays[2].passive);
 
+  desktop.browserPanel().root().findAs<Button>("BrowserPanelCopyAddress")->tap();
+  EXPECT_EQ(clipboard.held, "http://127.0.0.1:8080/privacy-policy");
+
   bool closeAsked = false;
   device.webView.onCloseRequested = [&] { closeAsked = true; };
   desktop.webViewPanel().root().findAs<Button>("WebViewPanelClose")->tap();
