@@ -29,6 +29,7 @@ class NoTextures : public PictureTextures {
 };
 
 constexpr int kEnter = 13;
+constexpr int kTab = 9;
 
 // The painter in an ImGui frame of a 540 x 960 display, driven by the pointer and keys a test sets.
 class PainterTest : public ::testing::Test {
@@ -39,6 +40,7 @@ class PainterTest : public ::testing::Test {
     io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(540, 960);
     io.KeyMap[ImGuiKey_Enter] = kEnter;
+    io.KeyMap[ImGuiKey_Tab] = kTab;
     fonts_ = std::make_unique<Fonts>();
     fonts_->prepare(1);
     painter_ = std::make_unique<Painter>(*fonts_, textures_);
@@ -230,6 +232,29 @@ TEST_F(PainterTest, TypingGoesToTheFocusedInputAndEnterEndsTheEdit) {
   click(s.x, s.y);
   EXPECT_EQ(ended.back(), "987654");
   EXPECT_EQ(sentWith, "987654");
+}
+
+TEST_F(PainterTest, TabMovesTheFocusToTheNextInput) {
+  auto* name = add<InputField>(root, "Name");
+  auto* email = add<InputField>(root, "Email");
+  std::vector<std::string> endedName;
+  name->on_end_edit.connect([&](const std::string& t) { endedName.push_back(t); });
+  frame();
+  const ImVec2 c = centre(*name);
+  click(c.x, c.y);
+  ImGui::GetIO().AddInputCharactersUTF8("Meera");
+  frame();
+  ImGui::GetIO().KeysDown[kTab] = true;
+  frame();
+  ImGui::GetIO().KeysDown[kTab] = false;
+  frame();
+  frame();
+  EXPECT_EQ(painter_->focusedInput(), email);
+  EXPECT_EQ(endedName, std::vector<std::string>{"Meera"});
+  ImGui::GetIO().AddInputCharactersUTF8("meera@pitchvale.test");
+  frame();
+  EXPECT_EQ(name->text(), "Meera");
+  EXPECT_EQ(email->text(), "meera@pitchvale.test");
 }
 
 TEST_F(PainterTest, TogglesAndPagesAnswerThePerson) {
