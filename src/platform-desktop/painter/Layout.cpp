@@ -116,12 +116,9 @@ Node LayoutEngine::build(Widget& widget, std::vector<Widget*>& lifted) {
   n.widget = &widget;
   std::vector<std::string> problems;
   n.style = readStyle(widget.style(), onStyleProblem ? &problems : nullptr);
-  for (const auto& p : problems) {
-    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(&widget)) + widget.name() + p;
-    if (std::find(reported_.begin(), reported_.end(), key) != reported_.end()) continue;
-    reported_.push_back(std::move(key));
-    onStyleProblem(widget, p);
-  }
+  // Once per widget name: rows made again on every refresh would repeat it without end.
+  for (const auto& p : problems)
+    if (reported_.insert(widget.name() + "\n" + p).second) onStyleProblem(widget, p);
   n.label = labelOf(widget);
   if (widget.kind() == WidgetKind::Button && !n.label.empty()) {
     n.labelWidth = 0;

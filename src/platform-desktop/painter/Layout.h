@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -121,7 +123,7 @@ class LayoutEngine {
   // How far a paged view is dragged or sliding, in page widths (-1 to 1); the neighbouring page is
   // laid out beside the current one while it is not 0.
   std::function<float(const PagedView&)> pageOffset;
-  // Style problems are reported once per widget and member.
+  // Style problems are reported once per widget name and problem.
   std::function<void(const Widget&, const std::string&)> onStyleProblem;
 
   LaidOutFrame layout(Widget& root, float width, float height);
@@ -144,7 +146,7 @@ class LayoutEngine {
   void layOutLifted(LaidOutFrame& frame, Widget& widget, std::vector<Widget*>& lifted);
 
   TextMeasurer& measurer_;
-  std::vector<std::string> reported_;
+  std::set<std::string> reported_;
 };
 
 // The text of a widget that shows one (texts, buttons without children, toggles, inputs).

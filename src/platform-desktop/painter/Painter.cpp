@@ -167,14 +167,12 @@ void Painter::paint(Widget& root, const std::vector<OverlayRoot>& overlays, doub
   list_->AddRectFilled(px(0, 0), px(width, height), rgba(frame_.background));
 
   const Layer* input = frame_.inputLayer();
-  const InputField* wasFocused = focused_;
   focused_ = nullptr;
   for (const auto& layer : frame_.layers) {
     if (layer.kind == Layer::Kind::Window || (layer.kind == Layer::Kind::Overlay && !layer.passive))
       list_->AddRectFilled(ImVec2(0, 0), io.DisplaySize, rgba(palette::dim));
     drawLayer(layer, &layer == input);
   }
-  (void)wasFocused;
 
   // A hand over what takes a tap.
   if (pointerX_ >= 0 && !press_.dragging) {
