@@ -133,18 +133,18 @@ class Builder {
       for (const auto& childNode : *it) buildInto(file, childNode, *w, includeStack);
   }
 
-  void recordBindings(const std::string& file, Widget* w, const std::string& event, const json& spec) {
-    if (spec.is_array()) {
-      for (const auto& one : spec) recordBindings(file, w, event, one);
+  void recordBindings(const std::string& file, Widget* w, const std::string& event, const json& declared) {
+    if (declared.is_array()) {
+      for (const auto& one : declared) recordBindings(file, w, event, one);
       return;
     }
     std::string target;
     std::vector<std::string> args;
-    if (spec.is_string()) {
-      target = spec.get<std::string>();
-    } else if (spec.is_object()) {
-      target = spec.value("call", std::string());
-      for (const auto& a : spec.value("args", json::array()))
+    if (declared.is_string()) {
+      target = declared.get<std::string>();
+    } else if (declared.is_object()) {
+      target = declared.value("call", std::string());
+      for (const auto& a : declared.value("args", json::array()))
         args.push_back(a.is_string() ? a.get<std::string>() : a.dump());
     }
     const std::size_t dot = target.find('.');
