@@ -109,6 +109,48 @@ bool scrollsAlong(const Node& n, Arrange axis) {
   return n.widget->kind() == WidgetKind::Scroll && n.style.layout == axis;
 }
 
+// A grid's columns: the shares the layout gives, or as many equal ones as its cells use.
+std::vector<float> gridShares(const Node& n) {
+  if (!n.style.columns.empty()) return n.style.columns;
+  int count = 1;
+  for (const auto& c : n.children) count = std::max(count, c.style.cellColumn + c.style.span);
+  return std::vector<float>(static_cast<std::size_t>(count), 1.0f);
+}
+
+// The columns a child of a grid covers, kept inside the grid: [first, last).
+std::pair<std::size_t, std::size_t> gridSpan(const Node& child, std::size_t columns) {
+  const std::size_t first = std::min(static_cast<std::size_t>(child.style.cellColumn), columns - 1);
+  const std::size_t last = std::min(first + static_cast<std::size_t>(child.style.span), columns);
+  return {first, last};
+}
+
+std::size_t gridRowCount(const Node& n) {
+  int rows = 0;
+  for (const auto& c : n.children) rows = std::max(rows, c.style.cellRow + 1);
+  return static_cast<std::size_t>(rows);
+}
+
+// Where each column starts and how wide it is, inside a grid's inner width.
+std::vector<Rect> gridColumns(const Node& n, float innerX, float innerWidth) {
+  const auto shares = gridShares(n);
+  const float total = std::accumulate(shares.begin(), shares.end(), 0.0f);
+  const float room = std::max(0.0f, innerWidth - n.style.spacing * static_cast<float>(shares.size() - 1));
+  std::vector<Rect> columns;
+  float x = innerX;
+  for (float share : shares) {
+    const float w = room * share / total;
+    columns.push_back({x, 0, w, 0});
+    x += w + n.style.spacing;
+  }
+  return columns;
+}
+
+// The box of a child's cell across: from its first column to the end of its last.
+Rect gridCell(const Node& child, const std::vector<Rect>& columns) {
+  const auto [first, last] = gridSpan(child, columns.size());
+  return {columns[first].x, 0, columns[last - 1].right() - columns[first].x, 0};
+}
+
 }  // namespace
 
 Node LayoutEngine::build(Widget& widget, std::vector<Widget*>& lifted) {
@@ -189,7 +231,9 @@ float LayoutEngine::naturalWidth(Node& n) {
   }
   float stack = 0;
   if (!n.children.empty()) {
-    if (n.style.layout == Arrange::Horizontal) {
+    if (n.style.layout == Arrange::Grid) {
+      stack = gridWidth(n, false);
+    } else if (n.style.layout == Arrange::Horizontal) {
       for (auto& c : n.children) stack += naturalWidth(c);
       stack += n.style.spacing * static_cast<float>(n.children.size() - 1);
     } else {
@@ -227,7 +271,9 @@ float LayoutEngine::minimumWidth(Node& n) {
   float stack = 0;
   if (!n.children.empty() && n.widget->kind() != WidgetKind::Scroll &&
       n.widget->kind() != WidgetKind::Paged) {
-    if (n.style.layout == Arrange::Horizontal) {
+    if (n.style.layout == Arrange::Grid) {
+      stack = gridWidth(n, true);
+    } else if (n.style.layout == Arrange::Horizontal) {
       for (auto& c : n.children) stack += minimumWidth(c);
       stack += n.style.spacing * static_cast<float>(n.children.size() - 1);
     } else {
@@ -236,6 +282,36 @@ float LayoutEngine::minimumWidth(Node& n) {
   }
   n.minimumWidthCache = std::max(content, stack) + checkRoom(n) + pad.horizontal();
   return n.minimumWidthCache;
+}
+
+// The width a grid needs so that every child gets its natural (or least) width in its cells.
+float LayoutEngine::gridWidth(Node& n, bool minimum) {
+  const auto shares = gridShares(n);
+  const float total = std::accumulate(shares.begin(), shares.end(), 0.0f);
+  float share = 0;
+  for (auto& c : n.children) {
+    const auto [first, last] = gridSpan(c, shares.size());
+    const float part = std::accumulate(shares.begin() + static_cast<long>(first),
+                                       shares.begin() + static_cast<long>(last), 0.0f) /
+                       total;
+    const float inner = n.style.spacing * static_cast<float>(last - first - 1);
+    const float need = std::max(0.0f, (minimum ? minimumWidth(c) : naturalWidth(c)) - inner);
+    share = std::max(share, need / part);
+  }
+  return share + n.style.spacing * static_cast<float>(shares.size() - 1);
+}
+
+// Each row is as tall as its tallest child; a row with nothing to show takes no room and no spacing.
+std::vector<float> LayoutEngine::gridRowHeights(Node& n, float innerWidth) {
+  std::vector<float> heights(gridRowCount(n), 0);
+  const auto columns = gridColumns(n, 0, innerWidth);
+  for (auto& c : n.children) {
+    const float w = c.style.width.fixed() ? c.style.width.points : gridCell(c, columns).w;
+    const float h = c.style.height.fixed() ? c.style.height.points : heightAt(c, w);
+    auto& row = heights[static_cast<std::size_t>(c.style.cellRow)];
+    row = std::max(row, h);
+  }
+  return heights;
 }
 
 float LayoutEngine::childWidthIn(Node& child, float innerWidth) {
@@ -343,6 +419,16 @@ float LayoutEngine::stackHeight(Node& n, float innerWidth) {
         tallest = std::max(tallest, c.style.height.fixed() ? c.style.height.points : heightAt(c, widths[i]));
       }
       return tallest;
+    }
+    case Arrange::Grid: {
+      float total = 0;
+      bool first = true;
+      for (float row : gridRowHeights(n, innerWidth)) {
+        if (row <= 0) continue;
+        total += row + (first ? 0 : n.style.spacing);
+        first = false;
+      }
+      return total;
     }
     case Arrange::Overlay: {
       float tallest = 0;
@@ -513,6 +599,30 @@ void LayoutEngine::arrangeChildren(Node& n, Rect inner, Rect clip) {
         const float y = inner.y + place(cross, inner.h - h);
         arrange(c, {x, y, widths[i], h}, clip, passed);
         x += widths[i] + n.style.spacing;
+      }
+      break;
+    }
+    case Arrange::Grid: {
+      // Children sit in their cells by the grid's alignment, across and down the row.
+      const auto heights = gridRowHeights(n, inner.w);
+      std::vector<float> tops(heights.size(), inner.y);
+      float y = inner.y;
+      for (std::size_t r = 0; r < heights.size(); ++r) {
+        tops[r] = y;
+        if (heights[r] > 0) y += heights[r] + n.style.spacing;
+      }
+      const auto columns = gridColumns(n, inner.x, inner.w);
+      for (auto& c : n.children) {
+        const auto row = static_cast<std::size_t>(c.style.cellRow);
+        const Rect cell = gridCell(c, columns);
+        const float w = c.style.width.fixed() ? c.style.width.points : cell.w;
+        float h = heights[row];
+        if (c.style.height.fixed())
+          h = c.style.height.points;
+        else if (!c.style.height.fill())
+          h = heightAt(c, w);
+        arrange(c, {cell.x + place(cross, cell.w - w), tops[row] + place(cross, heights[row] - h), w, h},
+                clip, passed);
       }
       break;
     }

@@ -140,6 +140,8 @@ class LayoutEngine {
   std::vector<float> rowWidths(Node& n, float innerWidth, bool allowShrink);
   std::vector<float> columnHeights(Node& n, float innerWidth, float innerHeight);
   float childWidthIn(Node& child, float innerWidth);
+  float gridWidth(Node& n, bool minimum);
+  std::vector<float> gridRowHeights(Node& n, float innerWidth);
   void arrange(Node& n, Rect box, Rect clip, std::optional<Align> inheritedAlign);
   void arrangeChildren(Node& n, Rect inner, Rect clip);
   void arrangeLabel(Node& n, Rect inner, std::optional<Align> inheritedAlign);

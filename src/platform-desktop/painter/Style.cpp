@@ -29,6 +29,10 @@ std::optional<Color> hexColor(const std::string& text) {
   return Color{channels[0], channels[1], channels[2], channels[3]};
 }
 
+// A layout mistake must not make a grid of millions of empty rows or columns.
+constexpr int kMaxGridColumns = 24;
+constexpr int kMaxGridCells = 256;
+
 float clamp01(float v) {
   return std::clamp(v, 0.0f, 1.0f);
 }
@@ -122,8 +126,38 @@ WidgetStyle readStyle(const json& style, std::vector<std::string>* problems) {
       s.layout = Arrange::Horizontal;
     else if (text == "overlay")
       s.layout = Arrange::Overlay;
+    else if (text == "grid")
+      s.layout = Arrange::Grid;
     else
-      r.problem("layout", "not vertical, horizontal or overlay");
+      r.problem("layout", "not vertical, horizontal, overlay or grid");
+  }
+  if (const json* v = r.member("columns")) {
+    const auto positive = [](const json& e) { return e.is_number() && e.get<float>() > 0; };
+    if (v->is_number_integer() && v->get<int>() > 0 && v->get<int>() <= kMaxGridColumns) {
+      s.columns.assign(static_cast<std::size_t>(v->get<int>()), 1.0f);
+    } else if (v->is_array() && !v->empty() && v->size() <= static_cast<std::size_t>(kMaxGridColumns) &&
+               std::all_of(v->begin(), v->end(), positive)) {
+      for (const auto& e : *v) s.columns.push_back(e.get<float>());
+    } else {
+      r.problem("columns", "neither a count nor a list of positive shares");
+    }
+  }
+  if (const json* v = r.member("cell")) {
+    const auto index = [](const json& e) {
+      return e.is_number_integer() && e.get<int>() >= 0 && e.get<int>() < kMaxGridCells;
+    };
+    if (v->is_array() && v->size() == 2 && index((*v)[0]) && index((*v)[1])) {
+      s.cellRow = (*v)[0].get<int>();
+      s.cellColumn = (*v)[1].get<int>();
+    } else {
+      r.problem("cell", "not [row, column]");
+    }
+  }
+  if (const json* v = r.member("span")) {
+    if (v->is_number_integer() && v->get<int>() >= 1 && v->get<int>() <= kMaxGridColumns)
+      s.span = v->get<int>();
+    else
+      r.problem("span", "not a column count");
   }
   r.extent("width", s.width);
   r.extent("height", s.height);

@@ -11,7 +11,7 @@
 
 namespace pv::desktop {
 
-enum class Arrange { Vertical, Horizontal, Overlay };
+enum class Arrange { Vertical, Horizontal, Overlay, Grid };
 enum class Align { Start, Center, End };
 
 // How a box is sized along one axis: its content, a fixed number of points, or the space its parent
@@ -46,6 +46,10 @@ struct WidgetStyle {
   bool bold = false;
   bool window = false;
   bool screen = false;
+  // A grid's columns, as shares of its width; empty: as many equal columns as its cells use.
+  std::vector<float> columns;
+  // Where a child of a grid sits: its row and first column, and how many columns it spans.
+  int cellRow = 0, cellColumn = 0, span = 1;
 };
 
 // Reads a style object. Members of the wrong type keep their default and are reported in `problems`

@@ -129,6 +129,83 @@ TEST(StyleTest, ColourForms) {
   for (const auto& c : cases) EXPECT_EQ(readColor(c.value), c.expected) << c.value.dump();
 }
 
+TEST(StyleTest, GridMembersAndTheirMistakes) {
+  std::vector<std::string> problems;
+  const WidgetStyle grid = readStyle({{"layout", "grid"}, {"columns", {2, 1, 2}}}, &problems);
+  EXPECT_EQ(grid.layout, Arrange::Grid);
+  EXPECT_EQ(grid.columns, (std::vector<float>{2, 1, 2}));
+  EXPECT_EQ(readStyle({{"columns", 3}}).columns, (std::vector<float>{1, 1, 1}));
+  const WidgetStyle cell = readStyle({{"cell", {2, 1}}, {"span", 2}}, &problems);
+  EXPECT_EQ(cell.cellRow, 2);
+  EXPECT_EQ(cell.cellColumn, 1);
+  EXPECT_EQ(cell.span, 2);
+  EXPECT_TRUE(problems.empty());
+
+  // Each of these is reported and leaves the default: no negative, fractional or endless cells.
+  const std::vector<json> mistakes{
+      {{"columns", 0}},    {{"columns", {1, -1}}}, {{"columns", 100000}},   {{"cell", {1}}},
+      {{"cell", {-1, 0}}}, {{"cell", {0.5, 1}}},   {{"cell", {100000, 0}}}, {{"span", 0}},
+      {{"span", "all"}},   {{"layout", "table"}},
+  };
+  for (const auto& m : mistakes) {
+    problems.clear();
+    const WidgetStyle s = readStyle(m, &problems);
+    EXPECT_EQ(problems.size(), 1u) << m.dump();
+    EXPECT_TRUE(s.columns.empty());
+    EXPECT_EQ(s.cellRow, 0);
+    EXPECT_EQ(s.cellColumn, 0);
+    EXPECT_EQ(s.span, 1);
+    EXPECT_EQ(s.layout, Arrange::Vertical);
+  }
+}
+
+// A match card: a header across the top, two sides with a narrow middle, a footer across.
+TEST_F(LayoutTest, GridPlacesChildrenInCellsWhateverTheirOrder) {
+  auto* card = add(
+      root, "Card",
+      {{"layout", "grid"}, {"columns", {2, 1, 2}}, {"padding", 10}, {"spacing", 10}, {"align", "center"}});
+  auto text = [&](const char* name, const char* value, json style) {
+    add<Text>(*card, name, std::move(style))->setText(value);
+  };
+  text("Footer", "later", {{"cell", {3, 0}}, {"span", 3}});
+  text("Left", "Home", {{"cell", {2, 0}}});
+  text("Right", "Away", {{"cell", {2, 2}}});
+  add(*card, "LeftPicture", {{"cell", {1, 0}}, {"width", 40}, {"height", 40}});
+  add(*card, "RightPicture", {{"cell", {1, 2}}, {"width", 40}, {"height", 40}});
+  text("Versus", "vs", {{"cell", {1, 1}}});
+  text("Header", "T20", {{"cell", {0, 0}}, {"span", 3}});
+  text("Empty", "", {{"cell", {4, 0}}});  // a row with nothing in it takes no room
+  const auto frame = run(320, 800);
+
+  // Inner width 300, 20 of it spacing: columns of 112, 56 and 112.
+  EXPECT_EQ(nodeIn(frame, "Header").box, (Rect{10, 10, 300, 22.5f}));
+  EXPECT_EQ(nodeIn(frame, "LeftPicture").box, (Rect{10 + 36, 42.5f, 40, 40}));
+  EXPECT_EQ(nodeIn(frame, "RightPicture").box, (Rect{198 + 36, 42.5f, 40, 40}));
+  // The narrow middle column; the text is centred down its row, beside the pictures.
+  EXPECT_EQ(nodeIn(frame, "Versus").box, (Rect{132, 42.5f + 8.75f, 56, 22.5f}));
+  EXPECT_EQ(nodeIn(frame, "Left").box, (Rect{10, 92.5f, 112, 22.5f}));
+  EXPECT_EQ(nodeIn(frame, "Right").box, (Rect{198, 92.5f, 112, 22.5f}));
+  EXPECT_EQ(nodeIn(frame, "Footer").box, (Rect{10, 125, 300, 22.5f}));
+  EXPECT_FLOAT_EQ(nodeIn(frame, "Card").box.h, 125 + 22.5f + 10);
+  EXPECT_EQ(nodeIn(frame, "Versus").textAlign, Align::Center);
+}
+
+TEST_F(LayoutTest, GridSizesToItsWidestCellAndKeepsStrayCellsInside) {
+  auto* row = add(root, "Row", {{"layout", "horizontal"}});
+  auto* grid = add(*row, "Grid", {{"layout", "grid"}, {"columns", 2}, {"spacing", 4}});
+  add(*grid, "Wide", {{"cell", {0, 0}}, {"width", 30}, {"height", 10}});
+  add(*grid, "Narrow", {{"cell", {0, 1}}, {"width", 10}, {"height", 20}});
+  // Past the last column and spanning beyond it: kept in the last column.
+  add(*grid, "Stray", {{"cell", {1, 7}}, {"span", 5}, {"width", 5}, {"height", 5}});
+  const auto frame = run(400, 800);
+  // Two equal columns as wide as the widest child, and the spacing between them.
+  EXPECT_FLOAT_EQ(nodeIn(frame, "Grid").box.w, 30 + 4 + 30);
+  EXPECT_FLOAT_EQ(nodeIn(frame, "Grid").box.h, 20 + 4 + 5);
+  EXPECT_FLOAT_EQ(nodeIn(frame, "Narrow").box.x, 34);
+  EXPECT_FLOAT_EQ(nodeIn(frame, "Stray").box.x, 34);
+  EXPECT_FLOAT_EQ(nodeIn(frame, "Stray").box.y, 24);
+}
+
 TEST_F(LayoutTest, VerticalStackWithPaddingSpacingAndTheRestForTheList) {
   root.style() = {{"padding", 10}, {"spacing", 5}};
   add(root, "Header", {{"height", 60}});
