@@ -240,7 +240,8 @@ float LayoutEngine::naturalWidth(Node& n) {
       for (auto& c : n.children) stack = std::max(stack, naturalWidth(c));
     }
   }
-  if (n.widget->kind() == WidgetKind::Toggle && !n.label.empty() && !n.children.empty())
+  if ((n.widget->kind() == WidgetKind::Toggle || n.widget->kind() == WidgetKind::Text) && !n.label.empty() &&
+      !n.children.empty())
     content += stack + n.style.spacing;
   else
     content = std::max(content, stack);
@@ -312,6 +313,20 @@ std::vector<float> LayoutEngine::gridRowHeights(Node& n, float innerWidth) {
     row = std::max(row, h);
   }
   return heights;
+}
+
+// A text that holds children (a captain's picture before the name) shows them first and its label
+// after them, instead of drawing the two over each other: the room the children take before the label.
+float LayoutEngine::leadOf(Node& n) {
+  if (n.widget->kind() != WidgetKind::Text || n.label.empty() || n.children.empty()) return 0;
+  float stack = 0;
+  if (n.style.layout == Arrange::Horizontal) {
+    for (auto& c : n.children) stack += naturalWidth(c);
+    stack += n.style.spacing * static_cast<float>(n.children.size() - 1);
+  } else {
+    for (auto& c : n.children) stack = std::max(stack, naturalWidth(c));
+  }
+  return stack + n.style.spacing;
 }
 
 float LayoutEngine::childWidthIn(Node& child, float innerWidth) {
@@ -466,8 +481,9 @@ float LayoutEngine::heightAt(Node& n, float width) {
   if (n.widget->kind() != WidgetKind::Paged) {
     float text = 0;
     if (!n.label.empty()) {
-      const auto lines = measurer_.wrap(n.label, n.style.fontSize, n.style.bold,
-                                        n.widget->kind() == WidgetKind::Input ? -1 : inner);
+      const auto lines =
+          measurer_.wrap(n.label, n.style.fontSize, n.style.bold,
+                         n.widget->kind() == WidgetKind::Input ? -1 : std::max(0.0f, inner - leadOf(n)));
       text = static_cast<float>(n.widget->kind() == WidgetKind::Input ? 1 : lines.size()) *
              measurer_.lineHeight(n.style.fontSize, n.style.bold);
     }
@@ -496,6 +512,10 @@ void LayoutEngine::arrangeLabel(Node& n, Rect inner, std::optional<Align> inheri
   if (isLone(*n.widget)) {
     area.x += checkRoom(n);
     area.w = std::max(0.0f, area.w - checkRoom(n));
+  }
+  if (const float lead = leadOf(n); lead > 0) {
+    area.x += lead;
+    area.w = std::max(0.0f, area.w - lead);
   }
   n.textArea = area;
   if (n.label.empty()) return;

@@ -141,6 +141,7 @@ class LayoutEngine {
   std::vector<float> columnHeights(Node& n, float innerWidth, float innerHeight);
   float childWidthIn(Node& child, float innerWidth);
   float gridWidth(Node& n, bool minimum);
+  float leadOf(Node& n);
   std::vector<float> gridRowHeights(Node& n, float innerWidth);
   void arrange(Node& n, Rect box, Rect clip, std::optional<Align> inheritedAlign);
   void arrangeChildren(Node& n, Rect inner, Rect clip);

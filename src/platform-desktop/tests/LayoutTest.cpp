@@ -206,6 +206,25 @@ TEST_F(LayoutTest, GridSizesToItsWidestCellAndKeepsStrayCellsInside) {
   EXPECT_FLOAT_EQ(nodeIn(frame, "Stray").box.y, 24);
 }
 
+TEST_F(LayoutTest, ATextHoldingAPictureShowsItBeforeTheLabel) {
+  auto* captain = add<Text>(root, "Captain", {{"fontSize", 20}, {"spacing", 8}});
+  captain->setText("C: Shubman Gill");  // 15 characters, 150 points at this size
+  add(*captain, "Photo", {{"width", 40}, {"height", 40}});
+  auto frame = run(400, 800);
+  EXPECT_EQ(nodeIn(frame, "Photo").box, (Rect{0, 0, 40, 40}));
+  const Node& text = nodeIn(frame, "Captain");
+  EXPECT_FLOAT_EQ(text.textArea.x, 48);
+  EXPECT_FLOAT_EQ(text.textArea.w, 400 - 48);
+  ASSERT_EQ(text.lines.size(), 1u);
+  EXPECT_FLOAT_EQ(text.box.h, 40);
+
+  // Where the room beside the picture is short the label wraps there, and the text grows to hold it.
+  frame = run(48 + 100, 800);
+  const Node& narrow = nodeIn(frame, "Captain");
+  EXPECT_EQ(narrow.lines.size(), 2u);
+  EXPECT_FLOAT_EQ(narrow.box.h, 50);
+}
+
 TEST_F(LayoutTest, VerticalStackWithPaddingSpacingAndTheRestForTheList) {
   root.style() = {{"padding", 10}, {"spacing", 5}};
   add(root, "Header", {{"height", 60}});
