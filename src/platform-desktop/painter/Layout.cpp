@@ -88,18 +88,6 @@ float checkRoom(const Node& n) {
   return isLone(*n.widget) ? metrics::checkBox + metrics::checkGap : 0;
 }
 
-float place(Align align, float free) {
-  switch (align) {
-    case Align::Start:
-      return 0;
-    case Align::Center:
-      return free / 2;
-    case Align::End:
-      return free;
-  }
-  return 0;
-}
-
 float effectiveGrow(const Node& child, bool fillOnAxis) {
   if (fillOnAxis) return std::max(child.style.grow, 1.0f);
   return child.style.grow;
@@ -590,7 +578,7 @@ void LayoutEngine::arrangeChildren(Node& n, Rect inner, Rect clip) {
       for (std::size_t i = 0; i < n.children.size(); ++i) {
         Node& c = n.children[i];
         const float w = childWidthIn(c, inner.w);
-        const float x = inner.x + place(cross, inner.w - w);
+        const float x = inner.x + alignOffset(cross, inner.w - w);
         arrange(c, {x, y, w, heights[i]}, clip, passed);
         y += heights[i] + n.style.spacing;
       }
@@ -616,7 +604,7 @@ void LayoutEngine::arrangeChildren(Node& n, Rect inner, Rect clip) {
           h = c.style.height.points;
         else if (!c.style.height.fill())
           h = heightAt(c, widths[i]);
-        const float y = inner.y + place(cross, inner.h - h);
+        const float y = inner.y + alignOffset(cross, inner.h - h);
         arrange(c, {x, y, widths[i], h}, clip, passed);
         x += widths[i] + n.style.spacing;
       }
@@ -641,8 +629,10 @@ void LayoutEngine::arrangeChildren(Node& n, Rect inner, Rect clip) {
           h = c.style.height.points;
         else if (!c.style.height.fill())
           h = heightAt(c, w);
-        arrange(c, {cell.x + place(cross, cell.w - w), tops[row] + place(cross, heights[row] - h), w, h},
-                clip, passed);
+        arrange(
+            c,
+            {cell.x + alignOffset(cross, cell.w - w), tops[row] + alignOffset(cross, heights[row] - h), w, h},
+            clip, passed);
       }
       break;
     }
@@ -654,8 +644,9 @@ void LayoutEngine::arrangeChildren(Node& n, Rect inner, Rect clip) {
           h = c.style.height.points;
         else if (!c.style.height.fill())
           h = heightAt(c, w);
-        arrange(c, {inner.x + place(cross, inner.w - w), inner.y + place(cross, inner.h - h), w, h}, clip,
-                passed);
+        arrange(c,
+                {inner.x + alignOffset(cross, inner.w - w), inner.y + alignOffset(cross, inner.h - h), w, h},
+                clip, passed);
       }
       break;
     }

@@ -57,18 +57,6 @@ bool interactiveKind(WidgetKind kind) {
   return kind == WidgetKind::Button || kind == WidgetKind::Toggle || kind == WidgetKind::Input;
 }
 
-float placeIn(Align align, float free) {
-  switch (align) {
-    case Align::Start:
-      return 0;
-    case Align::Center:
-      return free / 2;
-    case Align::End:
-      return free;
-  }
-  return 0;
-}
-
 int resizeString(ImGuiInputTextCallbackData* data) {
   if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
     auto* text = static_cast<std::string*>(data->UserData);
@@ -372,7 +360,7 @@ void Painter::drawLines(const Node& n, Color color, float alpha) {
   ImFont* font = fonts_.pick(size * scale_, n.style.bold);
   const ImU32 col = rgba(color, alpha);
   for (const auto& line : n.lines) {
-    const float x = n.textArea.x + placeIn(n.textAlign, n.textArea.w - line.width);
+    const float x = n.textArea.x + alignOffset(n.textAlign, n.textArea.w - line.width);
     list_->AddText(font, size * scale_,
                    ImVec2(std::round(originX_ + x * scale_),
                           std::round(originY_ + (y + (lineHeight - size) / 2) * scale_)),

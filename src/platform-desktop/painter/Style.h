@@ -14,6 +14,19 @@ namespace pv::desktop {
 enum class Arrange { Vertical, Horizontal, Overlay, Grid };
 enum class Align { Start, Center, End };
 
+// Where a thing of some size starts inside a room with `free` space left over, by its alignment.
+inline float alignOffset(Align align, float free) {
+  switch (align) {
+    case Align::Start:
+      return 0;
+    case Align::Center:
+      return free / 2;
+    case Align::End:
+      return free;
+  }
+  return 0;
+}
+
 // How a box is sized along one axis: its content, a fixed number of points, or the space its parent
 // offers.
 struct Extent {
