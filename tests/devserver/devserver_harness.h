@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,7 @@
 #include "devserver/db.h"
 #include "devserver/log.h"
 #include "devserver/seed.h"
+#include "devserver/simulate.h"
 
 namespace devserver::testing {
 
@@ -160,6 +162,17 @@ inline nlohmann::json teamBody(const Harness& h, const std::string& player, cons
   players[static_cast<std::size_t>(captain)]["captain"] = "yes";
   players[static_cast<std::size_t>(vice)]["viceCaptain"] = "yes";
   return {{"user_id", player}, {"match_id", fixture}, {"team_id", nullptr}, {"players", players}};
+}
+
+// Runs the admin command on the harness's data folder, as an operator would beside the server,
+// and expects it to succeed.
+inline int admin(Harness& h, std::vector<std::string> args, std::string* output = nullptr) {
+  args.insert(args.begin(), {"--data", h.dataDir().string()});
+  std::ostringstream out, err;
+  int rc = runSimulate(args, out, err, h.clock());
+  if (output) *output = out.str();
+  EXPECT_EQ(rc, 0) << err.str();
+  return rc;
 }
 
 }  // namespace devserver::testing

@@ -94,15 +94,6 @@ std::string newPlayer(const Harness& h, const std::string& mobile) {
       .json["playerid"];
 }
 
-int admin(Harness& h, std::vector<std::string> args, std::string* output = nullptr) {
-  args.insert(args.begin(), {"--data", h.dataDir().string()});
-  std::ostringstream out, err;
-  int rc = runSimulate(args, out, err, h.clock());
-  if (output) *output = out.str();
-  EXPECT_EQ(rc, 0) << err.str();
-  return rc;
-}
-
 TEST(FantasyTeamsTest, EachPlayersTeamsAreNumberedFromOneAndTheNumberIsTheirId) {
   Harness h("fantasy-numbers");
   std::string p = newPlayer(h, "9311000001");

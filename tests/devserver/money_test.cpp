@@ -28,13 +28,7 @@ class MoneyTest : public ::testing::Test {
     if (deposit > 0) admin({"credit", id, std::to_string(deposit)});
     return id;
   }
-  int admin(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--data", h.dataDir().string()});
-    std::ostringstream out, err;
-    int rc = runSimulate(args, out, err, h.clock());
-    EXPECT_EQ(rc, 0) << err.str();
-    return rc;
-  }
+  int admin(std::vector<std::string> args) { return devserver::testing::admin(h, std::move(args)); }
   int64_t total(const std::string& player) {
     return h.post("api/player/details", {{"playerid", player}})
         .json["playerdata"][0]["playcoin"]

@@ -14,15 +14,6 @@
 namespace devserver::testing {
 namespace {
 
-int admin(Harness& h, std::vector<std::string> args, std::string* output = nullptr) {
-  args.insert(args.begin(), {"--data", h.dataDir().string()});
-  std::ostringstream out, err;
-  int rc = runSimulate(args, out, err, h.clock());
-  if (output) *output = out.str();
-  EXPECT_EQ(rc, 0) << err.str();
-  return rc;
-}
-
 TEST(SimulateTest, AFixtureGoesLiveIsScoredAndSettledIntoWinningsAndHistory) {
   Harness h("simulate-fixture");
   auto upcoming = [&] { return h.post("api/fixtures/by-status", {{"ms", "fixture"}}).json["data"].size(); };
